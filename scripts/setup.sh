@@ -1,0 +1,22 @@
+#!/usr/bin/env bash
+# Installs what building and testing need, only when something is missing,
+# so that a second run costs a fraction of a second.
+set -euo pipefail
+
+need=()
+have_pkg() { dpkg-query -W -f='${Status}' "$1" 2>/dev/null | grep -q 'install ok installed'; }
+
+packages=(wine wine32:i386 wine64 xvfb xdotool x11-utils x11-xserver-utils
+          mingw-w64 g++-mingw-w64-i686 cmake ninja-build googletest
+          imagemagick python3 nsis clang libclang-rt-14-dev)
+for p in "${packages[@]}"; do have_pkg "$p" || need+=("$p"); done
+[ ${#need[@]} -eq 0 ] && exit 0
+
+SUDO=""
+[ "$(id -u)" -ne 0 ] && SUDO="sudo"
+echo "setup: installing ${need[*]}"
+if ! dpkg --print-foreign-architectures | grep -qx i386; then
+  $SUDO dpkg --add-architecture i386
+fi
+$SUDO apt-get update -q
+DEBIAN_FRONTEND=noninteractive $SUDO apt-get install -y -q "${need[@]}"

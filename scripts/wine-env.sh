@@ -1,0 +1,59 @@
+# Sourced by the run and test scripts: a virtual X display, a fresh Wine
+# prefix and a persistent wineserver, all stopped again by process id.
+# Usage: wine_env_start <prefix dir> [screen geometry]; ...; wine_env_stop
+
+WINE_ENV_PIDS=()
+
+wine_env_free_display() {
+  local n
+  for n in $(seq 90 199); do
+    [ -e "/tmp/.X$n-lock" ] || [ -e "/tmp/.X11-unix/X$n" ] || { echo "$n"; return; }
+  done
+  return 1
+}
+
+wine_env_start() {
+  local prefix=$1 geometry=${2:-1024x768x24}
+  local logdir
+  logdir=$(dirname "$prefix")/logs
+  mkdir -p "$logdir"
+  if [ -z "${ZIMRO_USE_DISPLAY:-}" ]; then
+    local n
+    n=$(wine_env_free_display)
+    Xvfb ":$n" -noreset -screen 0 "$geometry" -nolisten tcp </dev/null >"$logdir/xvfb.log" 2>&1 &
+    WINE_ENV_PIDS+=($!)
+    export DISPLAY=":$n"
+    for _ in $(seq 1 100); do [ -e "/tmp/.X11-unix/X$n" ] && break; sleep 0.05; done
+  fi
+  rm -rf "$prefix"
+  mkdir -p "$prefix"
+  export WINEPREFIX=$prefix WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
+  # Foreground mode keeps the server's pid ours to stop.
+  wineserver -f -p </dev/null >"$logdir/wineserver.log" 2>&1 &
+  WINE_ENV_PIDS+=($!)
+  wine wineboot -i </dev/null >"$logdir/wineboot.log" 2>&1 || true
+  # Without a window manager, Wine waits ~2 s whenever a full-screen window
+  # hides or goes away; unmanaged windows do not.
+  wine reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /t REG_SZ /d N /f </dev/null >/dev/null 2>&1
+}
+
+# Every process that runs in our prefix was started by us (wineboot's
+# services among them); end those, then the server and the display.
+wine_env_stop() {
+  local pids=() p
+  if [ -n "${WINEPREFIX:-}" ]; then
+    for p in /proc/[0-9]*; do
+      p=${p#/proc/}
+      [ "$p" = "$$" ] && continue
+      if { tr "\0" "\n" <"/proc/$p/environ"; } 2>/dev/null | grep -qxF "WINEPREFIX=$WINEPREFIX"; then
+        pids+=("$p")
+      fi
+    done
+  fi
+  for p in "${pids[@]}" ; do kill "$p" 2>/dev/null || true; done
+  for (( i=${#WINE_ENV_PIDS[@]}-1; i>=0; i-- )); do
+    kill "${WINE_ENV_PIDS[$i]}" 2>/dev/null || true
+    wait "${WINE_ENV_PIDS[$i]}" 2>/dev/null || true
+  done
+  WINE_ENV_PIDS=()
+}

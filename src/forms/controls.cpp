@@ -1,0 +1,339 @@
+#include "forms/controls.h"
+
+#include <commctrl.h>
+
+#include <vector>
+
+namespace forms {
+namespace {
+
+constexpr char kPictureClass[] = "ZimroPicture";
+
+RECT PixelRect(float left, float top, float width, float height) {
+  const int l = ToPixelsX(left), t = ToPixelsY(top);
+  return RECT{l, t, l + ToPixelsX(width), t + ToPixelsY(height)};
+}
+
+}  // namespace
+
+Control::Control(Form& form, ControlSpec spec)
+    : form_(form), spec_(spec), id_(form.NextControlId()), left_(spec.left), top_(spec.top),
+      width_(spec.width), height_(spec.height),
+      foreColor_(spec.foreColor.value_or(form.spec().foreColor)),
+      backColor_(spec.backColor.value_or(form.spec().backColor)) {
+  form.Add(this);
+}
+
+HFONT Control::font() { return spec_.font ? form_.Font(*spec_.font) : form_.DefaultFont(); }
+
+void Control::Create() {
+  hwnd_ = CreateWindowFor(form_.hwnd(), PixelRect(left_, top_, width_, height_));
+  if (!hwnd_) return;
+  SendMessageA(hwnd_, WM_SETFONT, reinterpret_cast<WPARAM>(font()), FALSE);
+  if (!spec_.enabled) EnableWindow(hwnd_, FALSE);
+}
+
+void Control::ApplyPosition() {
+  if (!hwnd_) return;
+  const RECT r = PixelBounds();
+  SetWindowPos(hwnd_, nullptr, r.left, r.top, r.right - r.left, r.bottom - r.top,
+               SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
+RECT Control::PixelBounds() const { return PixelRect(left_, top_, width_, height_); }
+
+void Control::Move(float left, float top) {
+  const RECT old = PixelBounds();
+  left_ = left;
+  top_ = top;
+  if (!hwnd_) {
+    MovedWithoutWindow(old);
+    return;
+  }
+  // Moving without resizing lets the system copy the control's pixels
+  // instead of repainting it.
+  SetWindowPos(hwnd_, nullptr, ToPixelsX(left), ToPixelsY(top), 0, 0,
+               SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
+void Control::Move(float left, float top, float width, float height) {
+  left_ = left;
+  top_ = top;
+  width_ = width;
+  height_ = height;
+  ApplyPosition();
+}
+
+bool Control::Enabled() const { return hwnd_ ? IsWindowEnabled(hwnd_) != FALSE : spec_.enabled; }
+void Control::SetEnabled(bool enabled) {
+  spec_.enabled = enabled;
+  if (hwnd_) EnableWindow(hwnd_, enabled);
+}
+void Control::SetFocus() {
+  if (hwnd_) ::SetFocus(hwnd_);
+}
+
+std::string Control::Text() const {
+  if (!hwnd_) return {};
+  const int length = GetWindowTextLengthA(hwnd_);
+  std::string text(static_cast<size_t>(length) + 1, '\0');
+  const int got = GetWindowTextA(hwnd_, text.data(), length + 1);
+  text.resize(static_cast<size_t>(got > 0 ? got : 0));
+  return text;
+}
+
+void Control::SetText(const std::string& text) {
+  if (hwnd_) SetWindowTextA(hwnd_, text.c_str());
+}
+
+void Control::SetForeColor(OleColor color) {
+  foreColor_ = color;
+  if (hwnd_) InvalidateRect(hwnd_, nullptr, TRUE);
+}
+
+HBRUSH Control::OnColor(HDC dc) {
+  SetTextColor(dc, ToColorRef(foreColor_));
+  SetBkColor(dc, ToColorRef(backColor_));
+  if (!brush_) brush_.reset(CreateSolidBrush(ToColorRef(backColor_)));
+  return brush_.get();
+}
+
+// Label
+
+Label::Label(Form& form, ControlSpec spec, bool autoSize) : Control(form, spec), autoSize_(autoSize) {}
+
+HWND Label::CreateWindowFor(HWND parent, RECT r) {
+  HWND w = CreateWindowExA(0, "STATIC", spec().caption, WS_CHILD | WS_VISIBLE | SS_LEFT, r.left,
+                           r.top, r.right - r.left, r.bottom - r.top, parent,
+                           reinterpret_cast<HMENU>(static_cast<INT_PTR>(id())), App::Instance(),
+                           nullptr);
+  if (w && autoSize_) {
+    // An auto-sized label is exactly as large as its one line of text.
+    HDC dc = GetDC(w);
+    HGDIOBJ old = SelectObject(dc, font());
+    RECT text{0, 0, 0, 0};
+    DrawTextA(dc, spec().caption, -1, &text, DT_CALCRECT | DT_SINGLELINE);
+    SelectObject(dc, old);
+    ReleaseDC(w, dc);
+    SetWindowPos(w, nullptr, 0, 0, text.right, text.bottom, SWP_NOMOVE | SWP_NOZORDER);
+  }
+  return w;
+}
+
+HBRUSH Label::OnColor(HDC dc) { return Control::OnColor(dc); }
+
+// TextBox
+
+TextBox::TextBox(Form& form, ControlSpec spec, TextBoxOptions options)
+    : Control(form, spec), options_(options) {}
+
+HWND TextBox::CreateWindowFor(HWND parent, RECT r) {
+  DWORD style = WS_CHILD | WS_VISIBLE | WS_TABSTOP | ES_AUTOHSCROLL | ES_LEFT;
+  if (options_.password) style |= ES_PASSWORD;
+  HWND w = CreateWindowExA(WS_EX_CLIENTEDGE, "EDIT", "", style, r.left, r.top, r.right - r.left,
+                           r.bottom - r.top, parent,
+                           reinterpret_cast<HMENU>(static_cast<INT_PTR>(id())), App::Instance(),
+                           nullptr);
+  if (w && options_.password) SendMessageA(w, EM_SETPASSWORDCHAR, '*', 0);
+  return w;
+}
+
+void TextBox::OnCommand(int code) {
+  if (code == EN_CHANGE && onChange) onChange();
+}
+
+// CommandButton
+
+CommandButton::CommandButton(Form& form, ControlSpec spec, ButtonRole role)
+    : Control(form, spec), role_(role) {}
+
+HWND CommandButton::CreateWindowFor(HWND parent, RECT r) {
+  const DWORD style = WS_CHILD | WS_VISIBLE | WS_TABSTOP |
+                      (role_ == ButtonRole::Default ? BS_DEFPUSHBUTTON : BS_PUSHBUTTON);
+  return CreateWindowExA(0, "BUTTON", spec().caption, style, r.left, r.top, r.right - r.left,
+                         r.bottom - r.top, parent,
+                         reinterpret_cast<HMENU>(static_cast<INT_PTR>(id())), App::Instance(),
+                         nullptr);
+}
+
+void CommandButton::OnCommand(int code) {
+  if (code == BN_CLICKED) Click();
+}
+
+// PictureBox
+
+PictureBox::PictureBox(Form& form, ControlSpec spec, Options options)
+    : Control(form, spec), options_(options) {
+  if (options_.bitmapResource) {
+    bitmap_.reset(static_cast<HBITMAP>(LoadImageA(App::Instance(),
+                                                  MAKEINTRESOURCEA(options_.bitmapResource),
+                                                  IMAGE_BITMAP, 0, 0, LR_CREATEDIBSECTION)));
+    BITMAP info{};
+    if (bitmap_ && GetObjectA(bitmap_.get(), sizeof info, &info)) {
+      bitmapSize_ = {info.bmWidth, info.bmHeight};
+    }
+  }
+  if (options_.autoSize && bitmap_) {
+    SetTwipsSize(ToTwipsX(bitmapSize_.cx + 2 * BorderPixels()),
+                 ToTwipsY(bitmapSize_.cy + 2 * BorderPixels()));
+  }
+}
+
+PictureBox::~PictureBox() = default;
+
+HWND PictureBox::CreateWindowFor(HWND parent, RECT r) {
+  if (options_.windowless) {
+    InvalidateRect(parent, &r, FALSE);
+    return nullptr;
+  }
+  static bool registered = false;
+  if (!registered) {
+    WNDCLASSA wc{};
+    wc.lpfnWndProc = &PictureBox::WindowProc;
+    wc.hInstance = App::Instance();
+    wc.hCursor = LoadCursor(nullptr, IDC_ARROW);
+    wc.lpszClassName = kPictureClass;
+    RegisterClassA(&wc);
+    registered = true;
+  }
+  return CreateWindowExA(0, kPictureClass, "",
+                         WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS | (BorderPixels() ? WS_BORDER : 0),
+                         r.left, r.top, r.right - r.left, r.bottom - r.top, parent,
+                         reinterpret_cast<HMENU>(static_cast<INT_PTR>(id())), App::Instance(),
+                         this);
+}
+
+void PictureBox::DrawAt(HDC dc, int x, int y) {
+  const RECT bounds = PixelBounds();
+  const int width = bounds.right - bounds.left, height = bounds.bottom - bounds.top;
+  const int border = BorderPixels();
+  if (border) {
+    RECT frame{x, y, x + width, y + height};
+    FrameRect(dc, &frame, GetSysColorBrush(COLOR_WINDOWFRAME));
+  }
+  const int saved = SaveDC(dc);
+  SetViewportOrgEx(dc, x + border, y + border, nullptr);
+  IntersectClipRect(dc, 0, 0, width - 2 * border, height - 2 * border);
+  RECT inner{0, 0, width - 2 * border, height - 2 * border};
+  Paint(dc, inner);
+  RestoreDC(dc, saved);
+}
+
+void PictureBox::PaintOnForm(HDC formDc) {
+  if (!options_.windowless) return;
+  const RECT r = PixelBounds();
+  DrawAt(formDc, r.left, r.top);
+}
+
+void PictureBox::MovedWithoutWindow(const RECT& old) {
+  HWND formWindow = form().hwnd();
+  if (!formWindow || !IsWindowVisible(formWindow)) return;
+  const RECT now = PixelBounds();
+  RECT both;
+  UnionRect(&both, &old, &now);
+  const int w = both.right - both.left, h = both.bottom - both.top;
+  if (w <= 0 || h <= 0) return;
+  // The area the box leaves and enters, composed off screen and shown with
+  // one copy, so that no frame shows a half-drawn picture.
+  WindowDC screen = ClientDC(formWindow);
+  UniqueDC memory(CreateCompatibleDC(screen.get()));
+  UniqueBitmap canvas(CreateCompatibleBitmap(screen.get(), w, h));
+  SelectedObject selected = Select(memory.get(), canvas.get());
+  RECT all{0, 0, w, h};
+  UniqueBrush back(CreateSolidBrush(ToColorRef(form().spec().backColor)));
+  FillRect(memory.get(), &all, back.get());
+  DrawAt(memory.get(), now.left - both.left, now.top - both.top);
+  BitBlt(screen.get(), both.left, both.top, w, h, memory.get(), 0, 0, SRCCOPY);
+}
+
+SIZE PictureBox::ClientPixels() const {
+  RECT r{};
+  if (hwnd_) {
+    GetClientRect(hwnd_, &r);
+  } else {
+    r = PixelBounds();
+    InflateRect(&r, -BorderPixels(), -BorderPixels());
+  }
+  return {r.right - r.left, r.bottom - r.top};
+}
+
+void PictureBox::EnsureImage() {
+  const SIZE size = ClientPixels();
+  if (image_ && size.cx == imageSize_.cx && size.cy == imageSize_.cy) return;
+  imageSelection_.reset();
+  imageDc_.reset();
+  image_.reset();
+  imageSize_ = size;
+  WindowDC screen = ClientDC(hwnd_);
+  imageDc_.reset(CreateCompatibleDC(screen.get()));
+  image_.reset(CreateCompatibleBitmap(screen.get(), size.cx > 0 ? size.cx : 1,
+                                      size.cy > 0 ? size.cy : 1));
+  imageSelection_ = Select(imageDc_.get(), image_.get());
+  RECT all{0, 0, size.cx, size.cy};
+  UniqueBrush back(CreateSolidBrush(ToColorRef(BackColor())));
+  FillRect(imageDc_.get(), &all, back.get());
+}
+
+void PictureBox::SetAutoRedraw(bool on) {
+  autoRedraw_ = on;
+  if (on) EnsureImage();
+}
+
+HDC PictureBox::hDC() {
+  if (autoRedraw_) {
+    EnsureImage();
+    return imageDc_.get();
+  }
+  if (!windowDc_) windowDc_ = ClientDC(hwnd_);
+  return windowDc_.get();
+}
+
+void PictureBox::Paint(HDC dc, const RECT& area) {
+  const SIZE size = ClientPixels();
+  if (image_) {
+    BitBlt(dc, 0, 0, imageSize_.cx, imageSize_.cy, imageDc_.get(), 0, 0, SRCCOPY);
+    return;
+  }
+  UniqueBrush back(CreateSolidBrush(ToColorRef(BackColor())));
+  if (bitmap_) {
+    UniqueDC memory(CreateCompatibleDC(dc));
+    SelectedObject old = Select(memory.get(), bitmap_.get());
+    BitBlt(dc, 0, 0, bitmapSize_.cx, bitmapSize_.cy, memory.get(), 0, 0, SRCCOPY);
+    // Only what the bitmap leaves uncovered gets the background colour.
+    RECT right{bitmapSize_.cx, 0, size.cx, size.cy};
+    RECT below{0, bitmapSize_.cy, bitmapSize_.cx, size.cy};
+    FillRect(dc, &right, back.get());
+    FillRect(dc, &below, back.get());
+    return;
+  }
+  FillRect(dc, &area, back.get());
+}
+
+LRESULT CALLBACK PictureBox::WindowProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
+  if (msg == WM_NCCREATE) {
+    auto* cs = reinterpret_cast<CREATESTRUCTA*>(lParam);
+    SetWindowLongPtrA(hwnd, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(cs->lpCreateParams));
+  }
+  auto* box = reinterpret_cast<PictureBox*>(GetWindowLongPtrA(hwnd, GWLP_USERDATA));
+  if (box) {
+    switch (msg) {
+      case WM_ERASEBKGND:
+        return 1;  // Paint covers every pixel
+      case WM_PAINT: {
+        PaintScope paint(hwnd);
+        box->Paint(paint.dc(), paint.rect());
+        return 0;
+      }
+      case WM_NCDESTROY:
+        SetWindowLongPtrA(hwnd, GWLP_USERDATA, 0);
+        box->windowDc_.reset();
+        box->hwnd_ = nullptr;
+        break;
+      default:
+        break;
+    }
+  }
+  return DefWindowProcA(hwnd, msg, wParam, lParam);
+}
+
+}  // namespace forms

@@ -1,0 +1,187 @@
+#pragma once
+// The controls forms are built from. Each is a typed member of its form,
+// declared in tab order, and created in that order when the form loads.
+#include <windows.h>
+
+#include <functional>
+#include <optional>
+#include <string>
+
+#include "forms/app.h"
+#include "forms/form.h"
+#include "forms/gdi.h"
+
+namespace forms {
+
+struct ControlSpec {
+  float left = 0, top = 0, width = 0, height = 0;  // twips, in the form's client area
+  const char* caption = "";
+  std::optional<FontSpec> font;  // the form's font when absent
+  std::optional<OleColor> backColor;
+  std::optional<OleColor> foreColor;
+  bool enabled = true;
+};
+
+class Control {
+ public:
+  Control(Form& form, ControlSpec spec);
+  virtual ~Control() = default;
+  Control(const Control&) = delete;
+  Control& operator=(const Control&) = delete;
+
+  HWND hwnd() const { return hwnd_; }
+  int id() const { return id_; }
+  Form& form() const { return form_; }
+
+  // Geometry in twips, held exactly; the window sits at the nearest pixel.
+  float Left() const { return left_; }
+  float Top() const { return top_; }
+  float Width() const { return width_; }
+  float Height() const { return height_; }
+  void Move(float left, float top);
+  void Move(float left, float top, float width, float height);
+  // The control's rectangle in the form's client area, in pixels.
+  RECT PixelBounds() const;
+
+  bool Enabled() const;
+  void SetEnabled(bool enabled);
+  void SetFocus();
+  std::string Text() const;
+  void SetText(const std::string& text);
+  OleColor ForeColor() const { return foreColor_; }
+  void SetForeColor(OleColor color);
+  OleColor BackColor() const { return backColor_; }
+
+  // Called by the form.
+  void Create();
+  virtual void OnCommand(int /*code*/) {}
+  // WM_CTLCOLOR*: colours for this control; null to leave the default.
+  virtual HBRUSH OnColor(HDC dc);
+  // Controls without a window of their own draw on the form's surface.
+  virtual void PaintOnForm(HDC /*formDc*/) {}
+
+ protected:
+  virtual HWND CreateWindowFor(HWND parent, RECT pixels) = 0;
+  void ApplyPosition();
+  // After a move of a control without a window; `old` is where it was.
+  virtual void MovedWithoutWindow(const RECT& /*old*/) {}
+  void SetTwipsSize(float width, float height) { width_ = width; height_ = height; }
+  const ControlSpec& spec() const { return spec_; }
+  HFONT font();
+
+  HWND hwnd_ = nullptr;
+
+ private:
+  Form& form_;
+  ControlSpec spec_;
+  int id_;
+  float left_, top_, width_, height_;
+  OleColor foreColor_;
+  OleColor backColor_;
+  UniqueBrush brush_;
+};
+
+// A label: static text with the form's colours, wrapping at its width.
+class Label : public Control {
+ public:
+  Label(Form& form, ControlSpec spec, bool autoSize = false);
+  HBRUSH OnColor(HDC dc) override;
+
+ protected:
+  HWND CreateWindowFor(HWND parent, RECT pixels) override;
+
+ private:
+  bool autoSize_;
+};
+
+struct TextBoxOptions {
+  bool password = false;  // masked from creation, so no frame shows the text
+};
+
+// A single-line text box.
+class TextBox : public Control {
+ public:
+  TextBox(Form& form, ControlSpec spec, TextBoxOptions options = {});
+  std::function<void()> onChange;
+  void OnCommand(int code) override;
+  HBRUSH OnColor(HDC) override { return nullptr; }
+
+ protected:
+  HWND CreateWindowFor(HWND parent, RECT pixels) override;
+
+ private:
+  TextBoxOptions options_;
+};
+
+enum class ButtonRole { None, Default, Cancel };
+
+class CommandButton : public Control {
+ public:
+  CommandButton(Form& form, ControlSpec spec, ButtonRole role = ButtonRole::None);
+  std::function<void()> onClick;
+  ButtonRole role() const { return role_; }
+  void Click() { if (onClick) onClick(); }
+  void OnCommand(int code) override;
+  HBRUSH OnColor(HDC) override { return nullptr; }
+
+ protected:
+  HWND CreateWindowFor(HWND parent, RECT pixels) override;
+
+ private:
+  ButtonRole role_;
+};
+
+enum class PictureBorder { None, FixedSingle };
+
+// A picture box: background colour, an optional bitmap, and an optional
+// persistent image behind its client area that AutoRedraw draws into.
+class PictureBox : public Control {
+ public:
+  struct Options {
+    PictureBorder border = PictureBorder::None;
+    int bitmapResource = 0;  // drawn at the client origin
+    bool autoSize = false;   // fit the bitmap plus the border
+    // Drawn on the form's surface instead of in a child window: input falls
+    // on the form, and a move repaints exactly the area the box leaves and
+    // enters, at once. (Under Wine a form that gets WM_PAINT on every tick
+    // of a fast timer stops receiving pointer input.)
+    bool windowless = false;
+  };
+  PictureBox(Form& form, ControlSpec spec, Options options);
+  ~PictureBox() override;
+
+  // On: hDC() draws into the persistent image (created at the client size).
+  // Off: hDC() draws on the window. The image stays and is what the box paints.
+  void SetAutoRedraw(bool on);
+  bool AutoRedraw() const { return autoRedraw_; }
+  HDC hDC();
+  // The persistent image, for tests and for painting elsewhere.
+  HBITMAP PersistentImage() const { return image_.get(); }
+  SIZE ClientPixels() const;
+  void Paint(HDC dc, const RECT& area);
+  HBRUSH OnColor(HDC) override { return nullptr; }
+  void PaintOnForm(HDC formDc) override;
+
+ protected:
+  HWND CreateWindowFor(HWND parent, RECT pixels) override;
+  void MovedWithoutWindow(const RECT& old) override;
+
+ private:
+  static LRESULT CALLBACK WindowProc(HWND, UINT, WPARAM, LPARAM);
+  int BorderPixels() const { return options_.border == PictureBorder::FixedSingle ? 1 : 0; }
+  // Draws the box (border, bitmap, background) with its top-left at x, y.
+  void DrawAt(HDC dc, int x, int y);
+  void EnsureImage();
+
+  Options options_;
+  UniqueBitmap bitmap_;
+  SIZE bitmapSize_{};
+  bool autoRedraw_ = false;
+  UniqueBitmap image_;
+  UniqueDC imageDc_;
+  SelectedObject imageSelection_;
+  SIZE imageSize_{};
+  WindowDC windowDc_;
+};
+
+}  // namespace forms

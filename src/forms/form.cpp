@@ -1,0 +1,460 @@
+#include "forms/form.h"
+
+#include <windowsx.h>
+
+#include <algorithm>
+#include <cmath>
+
+#include "forms/controls.h"
+
+namespace forms {
+namespace {
+
+constexpr char kFormClass[] = "ZimroForm";
+// A posted request to unload, run from the message loop.
+constexpr UINT kUnloadRequest = WM_APP + 1;
+
+void RegisterFormClass(WNDPROC proc) {
+  static bool registered = false;
+  if (registered) return;
+  WNDCLASSA wc{};
+  wc.style = CS_DBLCLKS;
+  wc.lpfnWndProc = proc;
+  wc.hInstance = App::Instance();
+  wc.hCursor = LoadCursor(nullptr, IDC_ARROW);
+  wc.hIcon = LoadIconA(App::Instance(), MAKEINTRESOURCEA(1));
+  wc.lpszClassName = kFormClass;
+  RegisterClassA(&wc);
+  registered = true;
+}
+
+DWORD StyleFor(const FormSpec& spec) {
+  DWORD style = WS_CLIPCHILDREN;
+  switch (spec.border) {
+    case BorderStyle::None: style |= WS_POPUP; break;
+    case BorderStyle::FixedSingle:
+    case BorderStyle::FixedDialog: style |= WS_POPUP | WS_CAPTION; break;
+    case BorderStyle::Sizable: style |= WS_OVERLAPPEDWINDOW; break;
+  }
+  if (spec.border != BorderStyle::None && spec.controlBox) style |= WS_SYSMENU;
+  return style;
+}
+
+DWORD ExStyleFor(const FormSpec& spec) {
+  DWORD ex = 0;
+  if (spec.border == BorderStyle::FixedDialog) ex |= WS_EX_DLGMODALFRAME;
+  if (spec.showInTaskbar) ex |= WS_EX_APPWINDOW;
+  return ex;
+}
+
+int ShiftState() {
+  int shift = 0;
+  if (GetKeyState(VK_SHIFT) < 0) shift |= 1;
+  if (GetKeyState(VK_CONTROL) < 0) shift |= 2;
+  if (GetKeyState(VK_MENU) < 0) shift |= 4;
+  return shift;
+}
+
+int Buttons(WPARAM keys) {
+  int button = 0;
+  if (keys & MK_LBUTTON) button |= 1;
+  if (keys & MK_RBUTTON) button |= 2;
+  if (keys & MK_MBUTTON) button |= 4;
+  return button;
+}
+
+// The windows a modal form disables, so that it enables exactly those again.
+struct DisableCollect {
+  HWND self;
+  std::vector<HWND>* disabled;
+};
+
+BOOL CALLBACK DisableOne(HWND window, LPARAM param) {
+  auto* collect = reinterpret_cast<DisableCollect*>(param);
+  if (window != collect->self && IsWindowEnabled(window) && IsWindowVisible(window)) {
+    EnableWindow(window, FALSE);
+    collect->disabled->push_back(window);
+  }
+  return TRUE;
+}
+
+}  // namespace
+
+int ToPixelsX(float twips) { return static_cast<int>(std::lround(twips / Screen::TwipsPerPixelX())); }
+int ToPixelsY(float twips) { return static_cast<int>(std::lround(twips / Screen::TwipsPerPixelY())); }
+float ToTwipsX(int pixels) { return static_cast<float>(pixels) * Screen::TwipsPerPixelX(); }
+float ToTwipsY(int pixels) { return static_cast<float>(pixels) * Screen::TwipsPerPixelY(); }
+
+Form::Form(FormSpec spec) : spec_(spec) {}
+
+Form::~Form() {
+  if (hwnd_) {
+    SetWindowLongPtrA(hwnd_, GWLP_USERDATA, 0);
+    DestroyWindow(hwnd_);
+  }
+}
+
+void Form::Add(Control* control) { controls_.push_back(control); }
+void Form::Add(Timer* timer) { timers_.push_back(timer); }
+
+HFONT Form::Font(const FontSpec& spec) {
+  for (auto& cached : fonts_) {
+    if (std::string_view(cached.spec.face) == spec.face && cached.spec.points == spec.points &&
+        cached.spec.bold == spec.bold)
+      return cached.font.get();
+  }
+  HDC screen = GetDC(nullptr);
+  const int dpi = GetDeviceCaps(screen, LOGPIXELSY);
+  ReleaseDC(nullptr, screen);
+  LOGFONTA lf{};
+  lf.lfHeight = -static_cast<LONG>(std::lround(spec.points * static_cast<float>(dpi) / 72.0f));
+  lf.lfWeight = spec.bold ? FW_BOLD : FW_NORMAL;
+  lf.lfCharSet = DEFAULT_CHARSET;
+  lf.lfQuality = DEFAULT_QUALITY;
+  lstrcpynA(lf.lfFaceName, spec.face, LF_FACESIZE);
+  fonts_.push_back({spec, UniqueFont(CreateFontIndirectA(&lf))});
+  return fonts_.back().font.get();
+}
+
+void Form::Load() {
+  if (loaded_ || unloading_) return;
+  RegisterFormClass(&Form::WindowProc);
+  const DWORD style = StyleFor(spec_);
+  const DWORD ex = ExStyleFor(spec_);
+  RECT r{0, 0, ToPixelsX(spec_.clientWidth), ToPixelsY(spec_.clientHeight)};
+  AdjustWindowRectEx(&r, style, FALSE, ex);
+  // Forms kept out of the taskbar are owned by the hidden application window.
+  HWND owner = spec_.showInTaskbar ? nullptr : App::OwnerWindow();
+  background_.reset(CreateSolidBrush(ToColorRef(spec_.backColor)));
+  hwnd_ = CreateWindowExA(ex, kFormClass, spec_.caption, style, ToPixelsX(spec_.left),
+                          ToPixelsY(spec_.top), r.right - r.left, r.bottom - r.top, owner,
+                          nullptr, App::Instance(), this);
+  if (!hwnd_) return;
+  if (!spec_.controlBox || spec_.border == BorderStyle::FixedDialog) {
+    HMENU menu = GetSystemMenu(hwnd_, FALSE);
+    if (menu) {
+      DeleteMenu(menu, SC_MAXIMIZE, MF_BYCOMMAND);
+      DeleteMenu(menu, SC_MINIMIZE, MF_BYCOMMAND);
+      DeleteMenu(menu, SC_SIZE, MF_BYCOMMAND);
+      DeleteMenu(menu, SC_RESTORE, MF_BYCOMMAND);
+    }
+  }
+  if (!spec_.icon) SendMessageA(hwnd_, WM_SETICON, ICON_SMALL, 0);
+  for (Control* control : controls_) control->Create();
+  loaded_ = true;
+  App::FormLoaded(this);
+  for (Timer* timer : timers_) {
+    if (timer->Enabled()) timer->Start();
+  }
+  Form_Load();
+}
+
+void Form::Show() {
+  Load();
+  if (!loaded_) return;
+  int cmd = SW_SHOW;
+  if (windowState_ == WindowState::Maximized) cmd = SW_SHOWMAXIMIZED;
+  if (windowState_ == WindowState::Minimized) cmd = SW_SHOWMINIMIZED;
+  ShowWindow(hwnd_, cmd);
+  UpdateWindow(hwnd_);
+}
+
+void Form::ShowModal() {
+  Load();
+  if (!loaded_) return;
+  // Every other window of the program stops taking input while this one is up.
+  DisableOthers();
+  Show();
+  MSG msg;
+  while (loaded_) {
+    const BOOL got = GetMessageA(&msg, nullptr, 0, 0);
+    if (got == 0) {
+      PostQuitMessage(static_cast<int>(msg.wParam));
+      break;
+    }
+    if (got < 0) break;
+    if (App::PreTranslate(msg)) continue;
+    TranslateMessage(&msg);
+    DispatchMessageA(&msg);
+  }
+  ReenableOthers();
+}
+
+void Form::DisableOthers() {
+  DisableCollect collect{hwnd_, &disabledByModal_};
+  EnumThreadWindows(GetCurrentThreadId(), &DisableOne, reinterpret_cast<LPARAM>(&collect));
+}
+
+void Form::ReenableOthers() {
+  for (HWND w : disabledByModal_) {
+    if (IsWindow(w)) EnableWindow(w, TRUE);
+  }
+  disabledByModal_.clear();
+}
+
+UnloadResult Form::Unload(UnloadMode mode) {
+  if (!loaded_ || unloading_) return UnloadResult::NotLoaded;
+  if (Form_QueryUnload(mode) == UnloadDecision::Cancel) return UnloadResult::Cancelled;
+  if (!loaded_ || unloading_) return UnloadResult::NotLoaded;  // unloaded meanwhile
+  unloading_ = true;
+  for (Timer* timer : timers_) timer->Stop();
+  Form_Unload();
+  // Give the input back before this window goes, so activation returns to
+  // the window that had it.
+  ReenableOthers();
+  HWND window = std::exchange(hwnd_, nullptr);
+  loaded_ = false;
+  DestroyWindow(window);
+  unloading_ = false;
+  App::FormUnloaded(this);
+  return UnloadResult::Unloaded;
+}
+
+void Form::RequestUnload() {
+  if (!loaded_ || unloadPending_) return;
+  unloadPending_ = true;
+  PostMessageA(hwnd_, kUnloadRequest, 0, 0);
+}
+
+float Form::Left() const {
+  RECT r{};
+  GetWindowRect(hwnd_, &r);
+  return ToTwipsX(r.left);
+}
+float Form::Top() const {
+  RECT r{};
+  GetWindowRect(hwnd_, &r);
+  return ToTwipsY(r.top);
+}
+float Form::Width() const {
+  RECT r{};
+  GetWindowRect(hwnd_, &r);
+  return ToTwipsX(r.right - r.left);
+}
+float Form::Height() const {
+  RECT r{};
+  GetWindowRect(hwnd_, &r);
+  return ToTwipsY(r.bottom - r.top);
+}
+void Form::SetLeft(float twips) {
+  SetWindowPos(hwnd_, nullptr, ToPixelsX(twips), ToPixelsY(Top()), 0, 0,
+               SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+}
+void Form::SetTop(float twips) {
+  SetWindowPos(hwnd_, nullptr, ToPixelsX(Left()), ToPixelsY(twips), 0, 0,
+               SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+}
+void Form::Move(float left, float top) {
+  SetWindowPos(hwnd_, nullptr, ToPixelsX(left), ToPixelsY(top), 0, 0,
+               SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
+void Form::SetWindowState(WindowState state) {
+  windowState_ = state;
+  if (hwnd_ && IsWindowVisible(hwnd_)) {
+    ShowWindow(hwnd_, state == WindowState::Maximized   ? SW_MAXIMIZE
+                      : state == WindowState::Minimized ? SW_MINIMIZE
+                                                        : SW_RESTORE);
+  }
+}
+
+void Form::SetTopmost() {
+  SetWindowPos(hwnd_, HWND_TOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
+}
+
+Control* Form::Find(int id) const {
+  for (Control* control : controls_) {
+    if (control->id() == id) return control;
+  }
+  return nullptr;
+}
+
+bool Form::PreTranslate(MSG& msg) {
+  if (!spec_.dialogKeys || !hwnd_) return false;
+  return IsDialogMessageA(hwnd_, &msg) != FALSE;
+}
+
+void Form::OnCommand(int id, int code, HWND control) {
+  if (!control && (id == IDOK || id == IDCANCEL)) {
+    // Enter and Escape from the dialog manager: the default or cancel button,
+    // or for Enter the focused button when there is no default.
+    const ButtonRole wanted = id == IDOK ? ButtonRole::Default : ButtonRole::Cancel;
+    for (Control* c : controls_) {
+      auto* button = dynamic_cast<CommandButton*>(c);
+      if (button && button->role() == wanted && button->Enabled()) {
+        button->Click();
+        return;
+      }
+    }
+    if (id == IDOK) {
+      HWND focus = GetFocus();
+      for (Control* c : controls_) {
+        auto* button = dynamic_cast<CommandButton*>(c);
+        if (button && button->hwnd() == focus) {
+          button->Click();
+          return;
+        }
+      }
+    }
+    return;
+  }
+  if (Control* c = Find(id)) c->OnCommand(code);
+}
+
+void Form::Paint(HDC dc) {
+  for (Control* control : controls_) control->PaintOnForm(dc);
+  for (const LineSpec& line : lines_) {
+    UniquePen pen(CreatePen(PS_SOLID, 1, ToColorRef(line.color)));
+    SelectedObject old = Select(dc, pen.get());
+    MoveToEx(dc, ToPixelsX(line.x1), ToPixelsY(line.y1), nullptr);
+    LineTo(dc, ToPixelsX(line.x2), ToPixelsY(line.y2));
+    // A line from a to b includes both ends, as the layout tables mean it.
+    SetPixel(dc, ToPixelsX(line.x2), ToPixelsY(line.y2), ToColorRef(line.color));
+  }
+}
+
+LRESULT CALLBACK Form::WindowProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
+  if (msg == WM_NCCREATE) {
+    auto* cs = reinterpret_cast<CREATESTRUCTA*>(lParam);
+    auto* form = static_cast<Form*>(cs->lpCreateParams);
+    SetWindowLongPtrA(hwnd, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(form));
+    form->hwnd_ = hwnd;
+  }
+  auto* form = reinterpret_cast<Form*>(GetWindowLongPtrA(hwnd, GWLP_USERDATA));
+  if (!form) return DefWindowProcA(hwnd, msg, wParam, lParam);
+  return form->HandleMessage(msg, wParam, lParam);
+}
+
+LRESULT Form::HandleMessage(UINT msg, WPARAM wParam, LPARAM lParam) {
+  LRESULT result = 0;
+  if (OnMessage(msg, wParam, lParam, result)) return result;
+  const float tx = Screen::TwipsPerPixelX(), ty = Screen::TwipsPerPixelY();
+  switch (msg) {
+    case kUnloadRequest:
+      unloadPending_ = false;
+      Unload(UnloadMode::Code);
+      return 0;
+    case WM_CLOSE:
+      Unload(UnloadMode::FormControlMenu);
+      return 0;
+    case WM_ERASEBKGND: {
+      RECT r;
+      GetClientRect(hwnd_, &r);
+      FillRect(reinterpret_cast<HDC>(wParam), &r, background_.get());
+      return 1;
+    }
+    case WM_PAINT: {
+      {
+        PaintScope paint(hwnd_);
+        Paint(paint.dc());
+      }
+      Form_Paint();
+      return 0;
+    }
+    case WM_CTLCOLORSTATIC:
+    case WM_CTLCOLORBTN:
+    case WM_CTLCOLOREDIT: {
+      auto* control = Find(GetDlgCtrlID(reinterpret_cast<HWND>(lParam)));
+      if (HBRUSH brush = control ? control->OnColor(reinterpret_cast<HDC>(wParam)) : nullptr)
+        return reinterpret_cast<LRESULT>(brush);
+      break;
+    }
+    case WM_COMMAND:
+      OnCommand(LOWORD(wParam), HIWORD(wParam), reinterpret_cast<HWND>(lParam));
+      return 0;
+    case DM_GETDEFID:
+      for (Control* c : controls_) {
+        auto* button = dynamic_cast<CommandButton*>(c);
+        if (button && button->role() == ButtonRole::Default)
+          return MAKELRESULT(button->id(), DC_HASDEFID);
+      }
+      return 0;
+    case WM_GETMINMAXINFO:
+      if (spec_.border == BorderStyle::None) {
+        // A borderless form maximises over its whole monitor.
+        auto* info = reinterpret_cast<MINMAXINFO*>(lParam);
+        HMONITOR monitor = MonitorFromWindow(hwnd_, MONITOR_DEFAULTTOPRIMARY);
+        MONITORINFO mi{sizeof mi};
+        if (GetMonitorInfoA(monitor, &mi)) {
+          info->ptMaxPosition = {0, 0};
+          info->ptMaxSize = {mi.rcMonitor.right - mi.rcMonitor.left,
+                             mi.rcMonitor.bottom - mi.rcMonitor.top};
+          info->ptMaxTrackSize = info->ptMaxSize;
+        }
+        return 0;
+      }
+      break;
+    case WM_TIMER:
+      for (Timer* timer : timers_) {
+        if (timer->id() == wParam) {
+          timer->Tick();
+          return 0;
+        }
+      }
+      break;
+    case WM_KEYDOWN:
+      Form_KeyDown(static_cast<int>(wParam), ShiftState());
+      return 0;
+    case WM_SYSKEYDOWN:
+      Form_KeyDown(static_cast<int>(wParam), ShiftState());
+      // The system still sees Alt combinations, so Alt+F4 arrives as a close.
+      break;
+    case WM_CHAR:
+      Form_KeyPress(static_cast<int>(wParam));
+      return 0;
+    case WM_LBUTTONDOWN:
+    case WM_RBUTTONDOWN:
+    case WM_MBUTTONDOWN: {
+      const int button = msg == WM_LBUTTONDOWN ? 1 : msg == WM_RBUTTONDOWN ? 2 : 4;
+      if (msg == WM_LBUTTONDOWN) mouseDown_ = true;
+      Form_MouseDown(button, ShiftState(), static_cast<float>(GET_X_LPARAM(lParam)) * tx,
+                     static_cast<float>(GET_Y_LPARAM(lParam)) * ty);
+      return 0;
+    }
+    case WM_LBUTTONUP:
+      if (std::exchange(mouseDown_, false)) Form_Click();
+      return 0;
+    case WM_MOUSEMOVE:
+      Form_MouseMove(Buttons(wParam), ShiftState(), static_cast<float>(GET_X_LPARAM(lParam)) * tx,
+                     static_cast<float>(GET_Y_LPARAM(lParam)) * ty);
+      return 0;
+    default:
+      break;
+  }
+  return DefWindowProcA(hwnd_, msg, wParam, lParam);
+}
+
+Timer::Timer(Form& owner, UINT intervalMs, bool enabled, std::function<void()> onTick)
+    : owner_(owner), interval_(intervalMs), enabled_(enabled),
+      id_(static_cast<UINT_PTR>(owner.NextControlId())), onTick_(std::move(onTick)) {
+  owner_.Add(this);
+}
+
+Timer::~Timer() { Stop(); }
+
+void Timer::Start() {
+  if (!owner_.hwnd() || interval_ == 0) return;
+  SetTimer(owner_.hwnd(), id_, interval_, nullptr);
+  running_ = true;
+}
+
+void Timer::Stop() {
+  if (running_ && owner_.hwnd()) KillTimer(owner_.hwnd(), id_);
+  running_ = false;
+}
+
+void Timer::SetEnabled(bool enabled) {
+  enabled_ = enabled;
+  Stop();
+  if (enabled_ && owner_.IsLoaded()) Start();
+}
+
+void Timer::SetInterval(UINT intervalMs) {
+  interval_ = intervalMs;
+  if (enabled_ && owner_.IsLoaded()) {
+    Stop();
+    Start();
+  }
+}
+
+}  // namespace forms

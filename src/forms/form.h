@@ -1,0 +1,180 @@
+#pragma once
+// Form: a top-level window with a lifecycle (Load, Show, ShowModal, Unload
+// through QueryUnload), its controls created from layout tables in twips, its
+// timers, fonts and lines. Derived forms override the handlers they need.
+#include <windows.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "forms/app.h"
+#include "forms/gdi.h"
+
+namespace forms {
+
+class Control;
+class Timer;
+
+enum class BorderStyle { None, FixedSingle, Sizable, FixedDialog };
+enum class WindowState { Normal, Minimized, Maximized };
+enum class UnloadDecision { Proceed, Cancel };
+// Why an unload was asked for.
+enum class UnloadMode { FormControlMenu, Code, AppWindows, TaskManager };
+enum class UnloadResult { Unloaded, Cancelled, NotLoaded };
+
+struct FontSpec {
+  const char* face = "MS Sans Serif";
+  float points = 8.25f;
+  bool bold = false;
+};
+
+struct FormSpec {
+  const char* caption = "";
+  float clientWidth = 0;   // twips
+  float clientHeight = 0;  // twips
+  float left = 0;          // twips, screen
+  float top = 0;
+  BorderStyle border = BorderStyle::FixedDialog;
+  bool controlBox = true;  // title-bar close box and system menu
+  bool showInTaskbar = false;
+  bool icon = true;
+  OleColor backColor = 0x8000000F;  // button face
+  OleColor foreColor = 0x80000012;  // button text
+  FontSpec font{};
+  // Tab, Enter, Escape and access keys are handled as in a dialog.
+  bool dialogKeys = true;
+};
+
+struct LineSpec {
+  float x1, y1, x2, y2;  // twips
+  OleColor color = 0x80000008;  // window text
+};
+
+class Form {
+ public:
+  explicit Form(FormSpec spec);
+  virtual ~Form();
+  Form(const Form&) = delete;
+  Form& operator=(const Form&) = delete;
+
+  // Creates the window (hidden) and its controls, then runs Form_Load.
+  // Does nothing when already loaded.
+  void Load();
+  void Show();
+  // Loads and shows the form, disables the program's other windows, and
+  // runs a nested message loop until the form is unloaded.
+  void ShowModal();
+  // QueryUnload, then Unload and destroy. Unloading a form that is not
+  // loaded (or is being unloaded) does nothing.
+  UnloadResult Unload(UnloadMode mode = UnloadMode::Code);
+  // Asks for an unload from the message loop rather than from inside the
+  // handler that asks; repeated requests before it runs are one request.
+  void RequestUnload();
+
+  bool IsLoaded() const { return loaded_; }
+  HWND hwnd() const { return hwnd_; }
+
+  // Outer geometry in twips (screen coordinates).
+  float Left() const;
+  float Top() const;
+  float Width() const;
+  float Height() const;
+  void SetLeft(float twips);
+  void SetTop(float twips);
+  void Move(float left, float top);
+  void SetWindowState(WindowState state);
+  void SetTopmost();
+
+  // Fonts are created once per form and shared by its controls.
+  HFONT Font(const FontSpec& spec);
+  HFONT DefaultFont() { return Font(spec_.font); }
+  const FormSpec& spec() const { return spec_; }
+
+  // For the message loop: dialog keys of this form. True when consumed.
+  bool PreTranslate(MSG& msg);
+
+  // Registration of child objects; called by their constructors.
+  void Add(Control* control);
+  void Add(Timer* timer);
+  void AddLine(const LineSpec& line) { lines_.push_back(line); }
+  int NextControlId() { return nextId_++; }
+
+ protected:
+  virtual void Form_Load() {}
+  virtual UnloadDecision Form_QueryUnload(UnloadMode) { return UnloadDecision::Proceed; }
+  virtual void Form_Unload() {}
+  virtual void Form_Paint() {}
+  virtual void Form_Click() {}
+  virtual void Form_KeyDown(int /*keyCode*/, int /*shift*/) {}
+  virtual void Form_KeyPress(int /*keyAscii*/) {}
+  virtual void Form_MouseDown(int /*button*/, int /*shift*/, float /*x*/, float /*y*/) {}
+  virtual void Form_MouseMove(int /*button*/, int /*shift*/, float /*x*/, float /*y*/) {}
+  // For messages a derived form must see first; return true when handled.
+  virtual bool OnMessage(UINT /*msg*/, WPARAM, LPARAM, LRESULT& /*result*/) { return false; }
+
+ private:
+  static LRESULT CALLBACK WindowProc(HWND, UINT, WPARAM, LPARAM);
+  LRESULT HandleMessage(UINT msg, WPARAM wParam, LPARAM lParam);
+  void Paint(HDC dc);
+  void OnCommand(int id, int code, HWND control);
+  void DisableOthers();
+  void ReenableOthers();
+  Control* Find(int id) const;
+
+  FormSpec spec_;
+  HWND hwnd_ = nullptr;
+  bool loaded_ = false;
+  bool unloading_ = false;
+  bool unloadPending_ = false;
+  bool mouseDown_ = false;
+  WindowState windowState_ = WindowState::Normal;
+  int nextId_ = 100;
+  std::vector<Control*> controls_;
+  std::vector<Timer*> timers_;
+  std::vector<LineSpec> lines_;
+  struct CachedFont {
+    FontSpec spec;
+    UniqueFont font;
+  };
+  std::vector<CachedFont> fonts_;
+  UniqueBrush background_;
+  std::vector<HWND> disabledByModal_;
+};
+
+// A timer owned by a form; its Win32 timer lives while the form is loaded
+// and the timer is enabled.
+class Timer {
+ public:
+  Timer(Form& owner, UINT intervalMs, bool enabled, std::function<void()> onTick);
+  ~Timer();
+  Timer(const Timer&) = delete;
+  Timer& operator=(const Timer&) = delete;
+
+  void SetEnabled(bool enabled);
+  bool Enabled() const { return enabled_; }
+  void SetInterval(UINT intervalMs);
+  UINT Interval() const { return interval_; }
+  UINT_PTR id() const { return id_; }
+
+  // Called by the owning form.
+  void Start();
+  void Stop();
+  void Tick() { if (onTick_) onTick_(); }
+
+ private:
+  Form& owner_;
+  UINT interval_;
+  bool enabled_;
+  UINT_PTR id_;
+  std::function<void()> onTick_;
+  bool running_ = false;
+};
+
+// Pixels <-> twips at the screen's scale; rounding happens here only.
+int ToPixelsX(float twips);
+int ToPixelsY(float twips);
+float ToTwipsX(int pixels);
+float ToTwipsY(int pixels);
+
+}  // namespace forms

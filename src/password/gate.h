@@ -1,0 +1,27 @@
+#pragma once
+// The closing gate's decision and the cursor-count bounds. No <windows.h>.
+#include <cstdint>
+#include <string_view>
+
+namespace zimro {
+
+enum class GateDecision { LetThrough, AskPassword };
+
+// (-1 when a password is stored, else 0) AND usePassword, as 16-bit values:
+// ask exactly when both a password is stored and the flag is not 0.
+GateDecision DecideGate(std::string_view storedPassword, std::int16_t usePassword);
+
+// ShowCursor's shape: raises (true) or lowers (false) the display count by
+// one and returns the new count.
+using CursorCounter = int (*)(bool show);
+
+// The most calls one raise or lower makes.
+inline constexpr int kCursorCallLimit = 65536;
+
+// At least one call, then more until the count is >= 6 (raise) or <= -6
+// (lower). Bounded, so that a counter that never moves cannot hang the gate.
+// Returns the last count.
+int RaiseCursorCount(CursorCounter counter);
+int LowerCursorCount(CursorCounter counter);
+
+}  // namespace zimro

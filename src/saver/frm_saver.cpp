@@ -1,0 +1,85 @@
+#include "saver/frm_saver.h"
+
+#include <windows.h>
+
+#include "resources/resource.h"
+#include "saver/bounce.h"
+#include "startup/main.h"
+#include "startup/program_state.h"
+#include "startup/registry_reader.h"
+#include "startup/rounding.h"
+#include "startup/settings.h"
+#include "startup/text_value.h"
+
+namespace zimro {
+
+using forms::FormSpec;
+
+FrmSaver::FrmSaver()
+    : Form(FormSpec{.caption = kSaverTitle,
+                    .clientWidth = 3345,
+                    .clientHeight = 2970,
+                    .left = 2580,
+                    .top = 4140,
+                    .border = forms::BorderStyle::None,
+                    .showInTaskbar = false,
+                    .backColor = 0x00000000,
+                    .dialogKeys = false}),
+      picSaver(*this,
+               {.left = 360, .top = 1080, .width = 6030, .height = 1815,
+                .backColor = 0x00400040, .foreColor = 0x80000008},
+               {.border = forms::PictureBorder::FixedSingle,
+                .bitmapResource = IDB_SAVER,
+                .autoSize = true,
+                .windowless = true}),
+      tmrSaver(*this, 1, true, [this] { tmrSaver_Timer(); }) {}
+
+void FrmSaver::Form_Load() {
+  ProgramState& state = State();
+  const std::string flag =
+      ReadRegistryText(0x80000001u, "Control Panel\\Desktop", "ScreenSaveUsePassword");
+  state.UsePassword = RoundToInt16(NumericValue(flag));
+  state.StoredPassword = ReadStoredPassword();
+  state.StepX = std::int16_t{40};
+  state.StepY = std::int16_t{40};
+  state.MovingRight = VariantBool{kTrue};
+  state.MovingDown = VariantBool{kTrue};
+}
+
+forms::UnloadDecision FrmSaver::Form_QueryUnload(forms::UnloadMode) {
+  return forms::UnloadDecision::Proceed;
+}
+
+void FrmSaver::Form_Unload() { Done(); }
+
+void FrmSaver::Form_Click() { RequestUnload(); }
+void FrmSaver::Form_KeyDown(int, int) { RequestUnload(); }
+void FrmSaver::Form_KeyPress(int) { RequestUnload(); }
+void FrmSaver::Form_MouseDown(int, int, float, float) { RequestUnload(); }
+
+void FrmSaver::Form_MouseMove(int, int, float x, float y) {
+  if (ApplyPointerRule(lastMouse_, x, y) == PointerAction::RequestUnload) RequestUnload();
+}
+
+void FrmSaver::tmrSaver_Timer() {
+  ProgramState& state = State();
+  BounceState motion{AsInt16(state.StepX), AsInt16(state.StepY), IsTrue(state.MovingRight),
+                     IsTrue(state.MovingDown)};
+  const BouncePosition next =
+      BounceStep({picSaver.Left(), picSaver.Top(), picSaver.Width(), picSaver.Height(),
+                  forms::Screen::Width(), forms::Screen::Height()},
+                 motion);
+  state.StepX = motion.stepX;
+  state.StepY = motion.stepY;
+  state.MovingRight = VariantBool{ToBool16(motion.movingRight)};
+  state.MovingDown = VariantBool{ToBool16(motion.movingDown)};
+  picSaver.Move(next.left, next.top);
+}
+
+void Done() {
+  ShowCursor(TRUE);
+  SystemParametersInfoA(SPI_SETSCREENSAVEACTIVE, static_cast<UINT>(-1), nullptr, 0);
+  forms::App::End();
+}
+
+}  // namespace zimro

@@ -1,0 +1,16 @@
+#pragma once
+#include <cstdint>
+#include <string>
+
+namespace zimro {
+
+inline constexpr char kSaverTitle[] = "Screen Saver Main Form";
+inline constexpr char kAppTitle[] = "SCRNSAVE:Zimro";
+
+// True (-1) when no top-level window bears `title`.
+std::int16_t IsFirstInstance(const std::string& title);
+
+// The start-up procedure: reads the switch and starts one mode.
+void Main();
+
+}  // namespace zimro

@@ -1,0 +1,63 @@
+#include "startup/switches.h"
+
+#include <cstddef>
+
+#include "startup/rounding.h"
+#include "startup/text_value.h"
+
+namespace zimro {
+
+namespace {
+
+bool IsBlank(char c) { return c == ' ' || c == '\t'; }
+
+char AsciiUpper(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; }
+
+}  // namespace
+
+std::string_view ArgumentPart(std::string_view commandLine) {
+  std::size_t pos = 0;
+  if (!commandLine.empty() && commandLine.front() == '"') {
+    // A quoted path may hold blanks; it ends at the closing quote.
+    const std::size_t close = commandLine.find('"', 1);
+    pos = close == std::string_view::npos ? commandLine.size() : close + 1;
+  } else {
+    while (pos < commandLine.size() && !IsBlank(commandLine[pos])) ++pos;
+  }
+  while (pos < commandLine.size() && IsBlank(commandLine[pos])) ++pos;
+  return commandLine.substr(pos);
+}
+
+Mode ParseSwitch(std::string_view argumentPart) {
+  if (argumentPart.size() < 2) return Mode::None;
+  // Only ASCII letters can upper-case to a switch letter, so the platform's
+  // upper-casing is not needed here.
+  const char first = AsciiUpper(argumentPart[0]);
+  const char second = AsciiUpper(argumentPart[1]);
+  if (first != '/') return Mode::None;
+  switch (second) {
+    case 'C': return Mode::Configure;
+    case 'S': return Mode::Saver;
+    case 'P': return Mode::Preview;
+    case 'A': return Mode::ChangePassword;
+    default: return Mode::None;
+  }
+}
+
+std::string_view HandleText(std::string_view argumentPart) {
+  return argumentPart.size() < 2 ? std::string_view{} : argumentPart.substr(2);
+}
+
+std::int32_t HandleValue(std::string_view handleText) {
+  const double rounded = RoundHalfEven(NumericValue(handleText));
+  if (rounded >= -2147483648.0 && rounded <= 2147483647.0) {
+    return static_cast<std::int32_t>(rounded);
+  }
+  if (rounded > 2147483647.0 && rounded <= 4294967295.0) {
+    // The same 32 bits read as signed (modular since C++20).
+    return static_cast<std::int32_t>(static_cast<std::uint32_t>(rounded));
+  }
+  return 0;  // Also infinity: no window has such a handle.
+}
+
+}  // namespace zimro
