@@ -16,6 +16,7 @@ fi
 trap wine_env_stop EXIT
 echo "run: starting a virtual display and a fresh Wine prefix"
 wine_env_start "$root/build/wine/run-prefix"
+wine_env_hold_desktop "$root/build/win32/hold_desktop.exe"
 mkdir -p build/screenshots
 xdotool mousemove 500 400
 wine "$scr" /s </dev/null >/dev/null 2>&1 &

@@ -27,6 +27,7 @@ run_ctest() {
 run_ctest native --preset native -j "$jobs"
 
 wine_env_start "$root/build/wine/prefix"
+wine_env_hold_desktop "$root/build/win32/hold_desktop.exe"
 run_ctest win32 --preset win32
 wine_env_stop
 trap - EXIT

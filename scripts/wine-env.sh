@@ -28,29 +28,53 @@ wine_env_start() {
   rm -rf "$prefix"
   mkdir -p "$prefix"
   export WINEPREFIX=$prefix WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
-  # Foreground mode keeps the server's pid ours to stop.
+  # Foreground mode keeps the server's pid ours to stop. Wine programs
+  # started before its socket exists would start a server of their own.
   wineserver -f -p </dev/null >"$logdir/wineserver.log" 2>&1 &
   WINE_ENV_PIDS+=($!)
+  local server
+  server=$(printf 'server-%x-%x' "$(stat -c %d "$prefix")" "$(stat -c %i "$prefix")")
+  for _ in $(seq 1 200); do
+    compgen -G "/tmp/.wine-$(id -u)/$server/socket" >/dev/null && break
+    compgen -G "/tmp/wine-*/$server/socket" >/dev/null && break
+    sleep 0.05
+  done
   wine wineboot -i </dev/null >"$logdir/wineboot.log" 2>&1 || true
   # Without a window manager, Wine waits ~2 s whenever a full-screen window
   # hides or goes away; unmanaged windows do not.
   wine reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /t REG_SZ /d N /f </dev/null >/dev/null 2>&1
 }
 
-# Every process that runs in our prefix was started by us (wineboot's
-# services among them); end those, then the server and the display.
+# Wine ends its desktop process soon after the last program that uses it and
+# a program started later waits ~10 s for a new one; a holder keeps it up.
+wine_env_hold_desktop() {
+  wine "$1" </dev/null >/dev/null 2>&1 &
+}
+
+# The processes running in our prefix; all of them were started by us
+# (wineboot's services among them).
+wine_env_prefix_pids() {
+  local p
+  [ -n "${WINEPREFIX:-}" ] || return 0
+  for p in /proc/[0-9]*; do
+    p=${p#/proc/}
+    [ "$p" = "$$" ] && continue
+    if { tr "\0" "\n" <"/proc/$p/environ"; } 2>/dev/null | grep -qxF "WINEPREFIX=$WINEPREFIX"; then
+      echo "$p"
+    fi
+  done
+}
+
 wine_env_stop() {
-  local pids=() p
-  if [ -n "${WINEPREFIX:-}" ]; then
-    for p in /proc/[0-9]*; do
-      p=${p#/proc/}
-      [ "$p" = "$$" ] && continue
-      if { tr "\0" "\n" <"/proc/$p/environ"; } 2>/dev/null | grep -qxF "WINEPREFIX=$WINEPREFIX"; then
-        pids+=("$p")
-      fi
+  local round p pids
+  for round in 1 2 3 4; do
+    pids=$(wine_env_prefix_pids)
+    [ -z "$pids" ] && break
+    for p in $pids; do
+      if [ "$round" -lt 4 ]; then kill "$p" 2>/dev/null; else kill -9 "$p" 2>/dev/null; fi
     done
-  fi
-  for p in "${pids[@]}" ; do kill "$p" 2>/dev/null || true; done
+    sleep 0.3
+  done
   for (( i=${#WINE_ENV_PIDS[@]}-1; i>=0; i-- )); do
     kill "${WINE_ENV_PIDS[$i]}" 2>/dev/null || true
     wait "${WINE_ENV_PIDS[$i]}" 2>/dev/null || true

@@ -1,0 +1,23 @@
+#include "password/password_box.h"
+
+#include <windows.h>
+
+#include "forms/app.h"
+#include "password/placement.h"
+
+namespace zimro {
+
+void MaskPasswordBox(forms::TextBox& box) {
+  const LONG style = GetWindowLongA(box.hwnd(), GWL_STYLE);
+  SetWindowLongA(box.hwnd(), GWL_STYLE, style | ES_PASSWORD);
+  SendMessageA(box.hwnd(), EM_SETPASSWORDCHAR, '*', 0);
+}
+
+void CentreOnScreen(forms::Form& form) {
+  const FormPosition at =
+      CentreOn(forms::Screen::Width(), forms::Screen::Height(), form.Width(), form.Height());
+  form.SetTop(at.top);
+  form.SetLeft(at.left);
+}
+
+}  // namespace zimro

@@ -1,0 +1,266 @@
+#include "driver.h"
+
+#include "e2e_paths.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+
+namespace e2e {
+
+std::string ScrPath() {
+  const char* path = std::getenv("ZIMRO_SCR");
+  return path ? path : kBuiltScr;
+}
+
+std::string SourcePath(const std::string& relative) {
+  return std::string(kSourceDir) + "\\" + relative;
+}
+
+SaverProcess::SaverProcess(const std::string& args) {
+  std::string command = "\"" + ScrPath() + "\"";
+  if (!args.empty()) command += " " + args;
+  STARTUPINFOA si{sizeof si};
+  std::vector<char> line(command.begin(), command.end());
+  line.push_back('\0');
+  if (!CreateProcessA(nullptr, line.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &si,
+                      &info_)) {
+    info_ = {};
+    return;
+  }
+  CloseHandle(info_.hThread);
+  info_.hThread = nullptr;
+  // A process that has shown no window yet is still starting up.
+  WaitForInputIdle(info_.hProcess, 5000);
+}
+
+SaverProcess::~SaverProcess() {
+  Kill();
+  if (info_.hProcess) CloseHandle(info_.hProcess);
+}
+
+bool SaverProcess::Running() const {
+  return info_.hProcess && WaitForSingleObject(info_.hProcess, 0) == WAIT_TIMEOUT;
+}
+
+std::optional<DWORD> SaverProcess::WaitExit(Millis timeout) {
+  if (!info_.hProcess) return std::nullopt;
+  if (WaitForSingleObject(info_.hProcess, static_cast<DWORD>(timeout.count())) != WAIT_OBJECT_0)
+    return std::nullopt;
+  DWORD code = 0;
+  GetExitCodeProcess(info_.hProcess, &code);
+  return code;
+}
+
+void SaverProcess::Kill() {
+  if (Running()) {
+    TerminateProcess(info_.hProcess, 99);
+    WaitForSingleObject(info_.hProcess, 5000);
+  }
+}
+
+HWND FindVisibleWindow(const char* title) {
+  HWND window = FindWindowA(nullptr, title);
+  return window && IsWindowVisible(window) ? window : nullptr;
+}
+
+HWND WaitForWindow(const char* title, Millis timeout) {
+  HWND found = nullptr;
+  WaitFor([&] { return (found = FindVisibleWindow(title)) != nullptr; }, timeout);
+  return found;
+}
+
+DWORD WindowProcess(HWND window) {
+  DWORD pid = 0;
+  GetWindowThreadProcessId(window, &pid);
+  return pid;
+}
+
+namespace {
+
+void Send(INPUT input) { SendInput(1, &input, sizeof input); }
+
+void KeyEvent(WORD vk, bool up) {
+  INPUT in{};
+  in.type = INPUT_KEYBOARD;
+  in.ki.wVk = vk;
+  in.ki.wScan = static_cast<WORD>(MapVirtualKeyA(vk, MAPVK_VK_TO_VSC));
+  in.ki.dwFlags = up ? KEYEVENTF_KEYUP : 0;
+  Send(in);
+}
+
+}  // namespace
+
+void MoveMouseTo(int x, int y) {
+  const int w = GetSystemMetrics(SM_CXSCREEN), h = GetSystemMetrics(SM_CYSCREEN);
+  INPUT in{};
+  in.type = INPUT_MOUSE;
+  in.mi.dx = static_cast<LONG>((x * 65535LL + (w - 1) / 2) / (w - 1));
+  in.mi.dy = static_cast<LONG>((y * 65535LL + (h - 1) / 2) / (h - 1));
+  in.mi.dwFlags = MOUSEEVENTF_MOVE | MOUSEEVENTF_ABSOLUTE;
+  Send(in);
+  Sleep(30);
+}
+
+void PressKey(WORD vk) {
+  KeyEvent(vk, false);
+  KeyEvent(vk, true);
+  Sleep(30);
+}
+
+void PressKeys(std::initializer_list<WORD> chord) {
+  for (WORD vk : chord) KeyEvent(vk, false);
+  for (auto it = std::rbegin(chord); it != std::rend(chord); ++it) KeyEvent(*it, true);
+  Sleep(30);
+}
+
+void ClickLeft() {
+  INPUT in{};
+  in.type = INPUT_MOUSE;
+  in.mi.dwFlags = MOUSEEVENTF_LEFTDOWN;
+  Send(in);
+  in.mi.dwFlags = MOUSEEVENTF_LEFTUP;
+  Send(in);
+  Sleep(30);
+}
+
+void TypeText(const std::string& text) {
+  for (char c : text) {
+    INPUT in{};
+    in.type = INPUT_KEYBOARD;
+    in.ki.wScan = static_cast<unsigned char>(c);
+    in.ki.dwFlags = KEYEVENTF_UNICODE;
+    Send(in);
+    in.ki.dwFlags = KEYEVENTF_UNICODE | KEYEVENTF_KEYUP;
+    Send(in);
+  }
+  Sleep(50);
+}
+
+void ParkCursor(int x, int y) {
+  SetCursorPos(x, y);
+  MoveMouseTo(x, y);
+}
+
+Capture CaptureScreen() {
+  Capture capture;
+  capture.width = GetSystemMetrics(SM_CXSCREEN);
+  capture.height = GetSystemMetrics(SM_CYSCREEN);
+  HDC screen = GetDC(nullptr);
+  HDC memory = CreateCompatibleDC(screen);
+  BITMAPINFO bi{};
+  bi.bmiHeader.biSize = sizeof bi.bmiHeader;
+  bi.bmiHeader.biWidth = capture.width;
+  bi.bmiHeader.biHeight = -capture.height;
+  bi.bmiHeader.biPlanes = 1;
+  bi.bmiHeader.biBitCount = 32;
+  void* bits = nullptr;
+  HBITMAP dib = CreateDIBSection(screen, &bi, DIB_RGB_COLORS, &bits, nullptr, 0);
+  HGDIOBJ old = SelectObject(memory, dib);
+  BitBlt(memory, 0, 0, capture.width, capture.height, screen, 0, 0, SRCCOPY);
+  GdiFlush();
+  const auto* p = static_cast<const std::uint32_t*>(bits);
+  capture.pixels.assign(p, p + static_cast<size_t>(capture.width) * capture.height);
+  for (auto& px : capture.pixels) px &= 0x00FFFFFF;
+  SelectObject(memory, old);
+  DeleteObject(dib);
+  DeleteDC(memory);
+  ReleaseDC(nullptr, screen);
+  return capture;
+}
+
+std::optional<RECT> NonBlackBounds(const Capture& c) {
+  RECT r{c.width, c.height, -1, -1};
+  for (int y = 0; y < c.height; ++y) {
+    for (int x = 0; x < c.width; ++x) {
+      if (c.At(x, y) == 0) continue;
+      r.left = std::min<LONG>(r.left, x);
+      r.top = std::min<LONG>(r.top, y);
+      r.right = std::max<LONG>(r.right, x + 1);
+      r.bottom = std::max<LONG>(r.bottom, y + 1);
+    }
+  }
+  if (r.right < 0) return std::nullopt;
+  return r;
+}
+
+Capture LoadPicture() {
+  Capture picture;
+  std::ifstream file(SourcePath("src\\resources\\zimro.bmp"), std::ios::binary);
+  std::vector<unsigned char> data((std::istreambuf_iterator<char>(file)), {});
+  if (data.size() != 142854) return picture;
+  picture.width = 400;
+  picture.height = 119;
+  picture.pixels.resize(400 * 119);
+  for (int y = 0; y < 119; ++y) {
+    const unsigned char* row = data.data() + 54 + static_cast<size_t>(118 - y) * 1200;
+    for (int x = 0; x < 400; ++x) {
+      const unsigned char* px = row + x * 3;
+      picture.pixels[static_cast<size_t>(y) * 400 + x] =
+          (static_cast<std::uint32_t>(px[2]) << 16) | (px[1] << 8) | px[0];
+    }
+  }
+  return picture;
+}
+
+void SetUserString(const std::string& key, const std::string& name, const std::string& value) {
+  HKEY k = nullptr;
+  if (RegCreateKeyExA(HKEY_CURRENT_USER, key.c_str(), 0, nullptr, 0, KEY_SET_VALUE, nullptr, &k,
+                      nullptr) == ERROR_SUCCESS) {
+    RegSetValueExA(k, name.c_str(), 0, REG_SZ, reinterpret_cast<const BYTE*>(value.c_str()),
+                   static_cast<DWORD>(value.size() + 1));
+    RegCloseKey(k);
+  }
+}
+
+void DeleteUserValue(const std::string& key, const std::string& name) {
+  HKEY k = nullptr;
+  if (RegOpenKeyExA(HKEY_CURRENT_USER, key.c_str(), 0, KEY_SET_VALUE, &k) == ERROR_SUCCESS) {
+    RegDeleteValueA(k, name.c_str());
+    RegCloseKey(k);
+  }
+}
+
+std::optional<std::string> GetUserString(const std::string& key, const std::string& name) {
+  char buffer[4096];
+  DWORD size = sizeof buffer - 1, type = 0;
+  HKEY k = nullptr;
+  if (RegOpenKeyExA(HKEY_CURRENT_USER, key.c_str(), 0, KEY_QUERY_VALUE, &k) != ERROR_SUCCESS)
+    return std::nullopt;
+  const LONG rc = RegQueryValueExA(k, name.c_str(), nullptr, &type,
+                                   reinterpret_cast<BYTE*>(buffer), &size);
+  RegCloseKey(k);
+  if (rc != ERROR_SUCCESS || type != REG_SZ) return std::nullopt;
+  buffer[size] = '\0';
+  return std::string(buffer);
+}
+
+void DeleteUserKey(const std::string& key) { RegDeleteTreeA(HKEY_CURRENT_USER, key.c_str()); }
+
+// A change that is not written to the profile is kept by Wine under this
+// volatile key, where every process sees it at once; a process's own
+// SystemParametersInfo reads a copy it took when it first asked.
+constexpr char kWineTemporaryDesktop[] =
+    "Software\\Wine\\Temporary System Parameters\\Control Panel\\Desktop";
+
+bool ScreenSaverActive() {
+  if (const auto value = GetUserString(kWineTemporaryDesktop, "ScreenSaveActive"))
+    return *value != "0";
+  BOOL active = FALSE;
+  SystemParametersInfoA(SPI_GETSCREENSAVEACTIVE, 0, &active, 0);
+  return active != FALSE;
+}
+
+void SetScreenSaverActive(bool on) {
+  SystemParametersInfoA(SPI_SETSCREENSAVEACTIVE, on ? TRUE : FALSE, nullptr, 0);
+  if (GetUserString(kWineTemporaryDesktop, "ScreenSaveActive"))
+    SetUserString(kWineTemporaryDesktop, "ScreenSaveActive", on ? "1" : "0");
+}
+
+bool CursorShowing() {
+  CURSORINFO info{sizeof info};
+  GetCursorInfo(&info);
+  return (info.flags & CURSOR_SHOWING) != 0;
+}
+
+}  // namespace e2e

@@ -1,0 +1,91 @@
+#pragma once
+// What the end-to-end tests use to start the real Zimro.scr, drive it with
+// real input (SendInput goes through the system's input path) and look at
+// its windows, the registry and the screen.
+#include <windows.h>
+
+#include <chrono>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace e2e {
+
+using namespace std::chrono_literals;
+using Millis = std::chrono::milliseconds;
+
+// The Zimro.scr under test: ZIMRO_SCR, or the one this build made.
+std::string ScrPath();
+// A file of the source tree, by its path relative to the root.
+std::string SourcePath(const std::string& relative);
+
+class SaverProcess {
+ public:
+  // Starts "<scr> <args>"; the command line is exactly that.
+  explicit SaverProcess(const std::string& args);
+  ~SaverProcess();  // ends the process if it is still running
+  SaverProcess(const SaverProcess&) = delete;
+  SaverProcess& operator=(const SaverProcess&) = delete;
+
+  bool Started() const { return info_.hProcess != nullptr; }
+  DWORD Id() const { return info_.dwProcessId; }
+  bool Running() const;
+  // The exit code once the process has ended within `timeout`.
+  std::optional<DWORD> WaitExit(Millis timeout);
+  void Kill();
+
+ private:
+  PROCESS_INFORMATION info_{};
+};
+
+// Polls until `condition` holds or `timeout` passes.
+template <typename F>
+bool WaitFor(F condition, Millis timeout, Millis step = 10ms) {
+  const auto end = std::chrono::steady_clock::now() + timeout;
+  for (;;) {
+    if (condition()) return true;
+    if (std::chrono::steady_clock::now() >= end) return false;
+    Sleep(static_cast<DWORD>(step.count()));
+  }
+}
+
+// A visible top-level window with exactly this title, or null.
+HWND FindVisibleWindow(const char* title);
+HWND WaitForWindow(const char* title, Millis timeout = 5000ms);
+DWORD WindowProcess(HWND window);
+
+// Real input.
+void MoveMouseTo(int x, int y);
+void PressKey(WORD vk);
+void PressKeys(std::initializer_list<WORD> chord);  // all down, then all up
+void ClickLeft();
+void TypeText(const std::string& text);
+// Leaves the pointer at a known spot before a case, so that no movement is
+// carried over from the case before.
+void ParkCursor(int x = 700, int y = 500);
+
+// The primary screen as 0x00RRGGBB pixels, row-major, top-down.
+struct Capture {
+  int width = 0, height = 0;
+  std::vector<std::uint32_t> pixels;
+  std::uint32_t At(int x, int y) const { return pixels[static_cast<size_t>(y) * width + x]; }
+};
+Capture CaptureScreen();
+// The smallest rectangle holding every pixel that is not black.
+std::optional<RECT> NonBlackBounds(const Capture& capture);
+
+// The 24-bit saver picture from the source tree, same layout as Capture.
+Capture LoadPicture();
+
+// Registry helpers under HKEY_CURRENT_USER.
+void SetUserString(const std::string& key, const std::string& name, const std::string& value);
+void DeleteUserValue(const std::string& key, const std::string& name);
+std::optional<std::string> GetUserString(const std::string& key, const std::string& name);
+void DeleteUserKey(const std::string& key);
+
+bool ScreenSaverActive();
+void SetScreenSaverActive(bool on);
+bool CursorShowing();
+
+}  // namespace e2e

@@ -1,0 +1,167 @@
+// The real Zimro.scr with "/s", driven with real input.
+#include <gtest/gtest.h>
+
+#include "driver.h"
+
+namespace e2e {
+namespace {
+
+constexpr char kTitle[] = "Screen Saver Main Form";
+constexpr char kDesktop[] = "Control Panel\\Desktop";
+constexpr char kSettings[] = "Software\\Vandrel\\Zimro Screen Saver";
+
+class SaverRun : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    DeleteUserValue(kDesktop, "ScreenSaveUsePassword");
+    DeleteUserKey(kSettings);
+    SetScreenSaverActive(true);
+    ParkCursor();
+  }
+
+  // Starts "/s" and waits for its window.
+  HWND StartSaver(SaverProcess& saver) {
+    EXPECT_TRUE(saver.Started());
+    HWND window = WaitForWindow(kTitle);
+    EXPECT_NE(window, nullptr) << "no saver window";
+    return window;
+  }
+};
+
+// Where the picture is on the screen, and whether it is the picture: the
+// non-black area must be exactly the bitmap inside its 1-pixel border (which
+// is black itself where the system's frame colour is black). A capture can
+// catch a tick half-drawn, so a few are tried.
+std::optional<RECT> FindPicture() {
+  static const Capture picture = LoadPicture();
+  for (int attempt = 0; attempt < 5; ++attempt) {
+    const Capture screen = CaptureScreen();
+    auto bounds = NonBlackBounds(screen);
+    if (!bounds) continue;
+    if (bounds->right - bounds->left == 402 && bounds->bottom - bounds->top == 121)
+      InflateRect(&*bounds, -1, -1);
+    if (bounds->right - bounds->left != 400 || bounds->bottom - bounds->top != 119) continue;
+    bool same = true;
+    for (int y = 0; y < 119 && same; ++y)
+      for (int x = 0; x < 400 && same; ++x)
+        same = screen.At(bounds->left + x, bounds->top + y) == picture.At(x, y);
+    if (same) return bounds;
+    Sleep(5);
+  }
+  return std::nullopt;
+}
+
+TEST_F(SaverRun, CoversTheScreenTopmostBlackWithThePictureAndHidesTheCursor) {
+  ASSERT_EQ(LoadPicture().width, 400) << "the saver picture was not found in the source tree";
+  ASSERT_TRUE(ScreenSaverActive());
+  ASSERT_TRUE(CursorShowing());
+  SaverProcess saver("/s");
+  HWND window = StartSaver(saver);
+  ASSERT_NE(window, nullptr);
+  EXPECT_EQ(WindowProcess(window), saver.Id());
+
+  RECT r{};
+  GetWindowRect(window, &r);
+  EXPECT_EQ(r.left, 0);
+  EXPECT_EQ(r.top, 0);
+  EXPECT_EQ(r.right, GetSystemMetrics(SM_CXSCREEN));
+  EXPECT_EQ(r.bottom, GetSystemMetrics(SM_CYSCREEN));
+  const LONG style = GetWindowLongA(window, GWL_STYLE);
+  const LONG ex = GetWindowLongA(window, GWL_EXSTYLE);
+  EXPECT_TRUE(ex & WS_EX_TOPMOST);
+  EXPECT_FALSE(ex & WS_EX_APPWINDOW) << "the saver must not be in the taskbar";
+  EXPECT_FALSE(style & WS_CAPTION);
+  EXPECT_FALSE(style & WS_THICKFRAME);
+
+  const auto picture = FindPicture();
+  ASSERT_TRUE(picture) << "the screen is not black with exactly the saver picture on it";
+  // It starts at 360, 1080 twips (24, 72 pixels) inside a 1-pixel border and
+  // moves the same distance on both axes until it first meets an edge.
+  EXPECT_EQ(picture->left - 25, picture->top - 73);
+
+  EXPECT_FALSE(CursorShowing());
+  EXPECT_FALSE(ScreenSaverActive());
+  PressKey('A');
+  EXPECT_EQ(saver.WaitExit(5000ms), 0u);
+  EXPECT_TRUE(ScreenSaverActive());
+  EXPECT_TRUE(CursorShowing());
+}
+
+TEST_F(SaverRun, PictureTravelsDiagonallyAndBouncesOffAnEdge) {
+  SaverProcess saver("/s");
+  ASSERT_NE(StartSaver(saver), nullptr);
+  const auto first = FindPicture();
+  Sleep(300);
+  const auto second = FindPicture();
+  ASSERT_TRUE(first && second);
+  const LONG dx = second->left - first->left, dy = second->top - first->top;
+  EXPECT_GT(dx, 0);
+  EXPECT_EQ(dx, dy) << "down-right by the same amount on both axes";
+  // On a 1024 x 768 screen the bottom edge is met after about 215 ticks.
+  Sleep(3500);
+  const auto a = FindPicture();
+  Sleep(200);
+  const auto b = FindPicture();
+  ASSERT_TRUE(a && b);
+  EXPECT_TRUE(b->top < a->top || b->left < a->left) << "no bounce seen";
+  EXPECT_GE(b->left, 0);
+  EXPECT_LE(b->right, GetSystemMetrics(SM_CXSCREEN) + 3);
+}
+
+TEST_F(SaverRun, PointerRestingDoesNotCloseButARealMovementDoes) {
+  SaverProcess saver("/s");
+  ASSERT_NE(StartSaver(saver), nullptr);
+  // The window's first pointer event, which comes without any movement,
+  // only records the position.
+  EXPECT_FALSE(saver.WaitExit(1000ms));
+  MoveMouseTo(740, 530);
+  EXPECT_EQ(saver.WaitExit(5000ms), 0u);
+}
+
+TEST_F(SaverRun, MouseButtonCloses) {
+  SaverProcess saver("/s");
+  ASSERT_NE(StartSaver(saver), nullptr);
+  Sleep(200);
+  ClickLeft();
+  EXPECT_EQ(saver.WaitExit(5000ms), 0u);
+}
+
+TEST_F(SaverRun, SecondStartEndsAtOnceAndLeavesTheFirstAlone) {
+  SaverProcess first("/s");
+  HWND window = StartSaver(first);
+  ASSERT_NE(window, nullptr);
+  {
+    SaverProcess second("/s");
+    EXPECT_EQ(second.WaitExit(3000ms), 0u);
+  }
+  EXPECT_TRUE(first.Running());
+  EXPECT_EQ(FindVisibleWindow(kTitle), window);
+  EXPECT_FALSE(ScreenSaverActive()) << "the second start touched the activation";
+  EXPECT_FALSE(CursorShowing());
+  PressKey(VK_SPACE);
+  EXPECT_EQ(first.WaitExit(5000ms), 0u);
+}
+
+struct ArgumentCase {
+  const char* name;
+  const char* args;
+};
+
+class NoSwitch : public SaverRun, public ::testing::WithParamInterface<ArgumentCase> {};
+
+TEST_P(NoSwitch, EndsAtOnceWithoutAWindow) {
+  SaverProcess saver(GetParam().args);
+  EXPECT_EQ(saver.WaitExit(3000ms), 0u);
+  EXPECT_EQ(FindWindowA(nullptr, kTitle), nullptr);
+  EXPECT_TRUE(ScreenSaverActive());
+}
+
+const ArgumentCase kNoSwitch[] = {
+    {"Empty", ""}, {"SlashX", "/x"}, {"SBeforeSlash", "s/"},
+    {"SlashAlone", "/"}, {"LetterAlone", "s"}, {"Dash", "-s"},
+};
+INSTANTIATE_TEST_SUITE_P(Arguments, NoSwitch, ::testing::ValuesIn(kNoSwitch),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace
+}  // namespace e2e
