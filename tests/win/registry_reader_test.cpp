@@ -1,0 +1,112 @@
+// ReadRegistryText against the real registry, each case under its own key.
+#include <gtest/gtest.h>
+#include <windows.h>
+
+#include <string>
+#include <vector>
+
+#include "startup/registry_reader.h"
+
+namespace {
+
+constexpr char kKey[] = "Software\\ZimroTests\\RegistryReader";
+constexpr std::uint32_t kCurrentUser = 0x80000001u;
+
+class RegistryReader : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_EQ(RegCreateKeyExA(HKEY_CURRENT_USER, kKey, 0, nullptr, 0, KEY_ALL_ACCESS, nullptr,
+                              &key_, nullptr),
+              ERROR_SUCCESS);
+  }
+  void TearDown() override {
+    RegCloseKey(key_);
+    RegDeleteTreeA(HKEY_CURRENT_USER, "Software\\ZimroTests");
+  }
+  void Put(const char* name, DWORD type, const void* data, DWORD size) {
+    ASSERT_EQ(RegSetValueExA(key_, name, 0, type, static_cast<const BYTE*>(data), size),
+              ERROR_SUCCESS);
+  }
+  static std::string Read(const char* name) { return zimro::ReadRegistryText(kCurrentUser, kKey, name); }
+
+  HKEY key_ = nullptr;
+};
+
+struct TextCase {
+  const char* name;
+  DWORD type;
+  std::vector<unsigned char> data;
+  std::string expected;
+};
+
+class RegistryText : public RegistryReader, public ::testing::WithParamInterface<TextCase> {};
+
+TEST_P(RegistryText, ReadsAsTheRulesSay) {
+  const TextCase& c = GetParam();
+  Put("Value", c.type, c.data.data(), static_cast<DWORD>(c.data.size()));
+  EXPECT_EQ(Read("Value"), c.expected);
+}
+
+std::vector<unsigned char> Sz(const std::string& text) {
+  std::vector<unsigned char> bytes(text.begin(), text.end());
+  bytes.push_back(0);
+  return bytes;
+}
+std::vector<unsigned char> Dword(DWORD value) {
+  return {static_cast<unsigned char>(value), static_cast<unsigned char>(value >> 8),
+          static_cast<unsigned char>(value >> 16), static_cast<unsigned char>(value >> 24)};
+}
+
+const TextCase kTexts[] = {
+    {"StringOne", REG_SZ, Sz("1"), "1"},
+    {"StringEmpty", REG_SZ, Sz(""), ""},
+    {"SizeZero", REG_BINARY, {}, ""},
+    {"StringOf253Fits", REG_SZ, Sz(std::string(253, 'a')), std::string(253, 'a')},
+    {"StringOf254FitsExactly", REG_SZ, Sz(std::string(254, 'b')), std::string(254, 'b')},
+    {"StringOf255TooLong", REG_SZ, Sz(std::string(255, 'c')), ""},
+    {"Binary64KTooLong", REG_BINARY, std::vector<unsigned char>(65536, '7'), ""},
+    {"DwordZero", REG_DWORD, Dword(0), "000"},
+    {"DwordOne", REG_DWORD, Dword(1), "001"},
+    {"Dword1234CutToThree", REG_DWORD, Dword(1234), "123"},
+    {"Dword99999999HeldInSingle", REG_DWORD, Dword(99999999), "100"},
+    {"DwordAllOnes", REG_DWORD, Dword(0xFFFFFFFF), "429"},
+    {"BinaryBytesAsCharacters", REG_BINARY, {0x31, 0x00, 0x00, 0x00}, std::string("1\0\0", 3)},
+    {"ExpandableNotExpanded", REG_EXPAND_SZ, Sz("%PATH%"), "%PATH%"},
+    {"StringWithoutTerminatorLosesLastByte", REG_SZ, {'4', '2'}, "4"},
+};
+INSTANTIATE_TEST_SUITE_P(Values, RegistryText, ::testing::ValuesIn(kTexts),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(RegistryReader, MissingKeyOrValueReadsEmpty) {
+  EXPECT_EQ(zimro::ReadRegistryText(kCurrentUser, "Software\\ZimroTests\\Absent", "Value"), "");
+  EXPECT_EQ(Read("Absent"), "");
+}
+
+TEST_F(RegistryReader, RootsOutsideThePredefinedOnesReadEmpty) {
+  Put("Value", REG_SZ, "1", 2);
+  EXPECT_EQ(Read("Value"), "1");
+  for (std::uint32_t root : {0u, 1u, 0x7FFFFFFFu, 0x80000007u, 0xFFFFFFFFu})
+    EXPECT_EQ(zimro::ReadRegistryText(root, kKey, "Value"), "") << std::hex << root;
+}
+
+TEST_F(RegistryReader, TheSystemPasswordFlagIsReadFromTheDesktopKey) {
+  HKEY desktop = nullptr;
+  ASSERT_EQ(RegCreateKeyExA(HKEY_CURRENT_USER, "Control Panel\\Desktop", 0, nullptr, 0,
+                            KEY_ALL_ACCESS, nullptr, &desktop, nullptr),
+            ERROR_SUCCESS);
+  char saved[256];
+  DWORD size = sizeof saved, type = 0;
+  const bool had = RegQueryValueExA(desktop, "ScreenSaveUsePassword", nullptr, &type,
+                                    reinterpret_cast<BYTE*>(saved), &size) == ERROR_SUCCESS;
+  RegSetValueExA(desktop, "ScreenSaveUsePassword", 0, REG_SZ,
+                 reinterpret_cast<const BYTE*>("1"), 2);
+  EXPECT_EQ(zimro::ReadRegistryText(kCurrentUser, "Control Panel\\Desktop", "ScreenSaveUsePassword"),
+            "1");
+  if (had)
+    RegSetValueExA(desktop, "ScreenSaveUsePassword", 0, type, reinterpret_cast<BYTE*>(saved), size);
+  else
+    RegDeleteValueA(desktop, "ScreenSaveUsePassword");
+  RegCloseKey(desktop);
+}
+
+}  // namespace

@@ -1,0 +1,72 @@
+// The settings store against the real registry, under its own application.
+#include <gtest/gtest.h>
+#include <windows.h>
+
+#include "forms/settings_store.h"
+
+namespace {
+
+using forms::SettingsStore;
+
+constexpr char kApp[] = "ZimroTestsStore";
+
+class Settings : public ::testing::Test {
+ protected:
+  void TearDown() override { RegDeleteTreeA(HKEY_CURRENT_USER, "Software\\ZimroTestsStore"); }
+};
+
+TEST_F(Settings, AbsentReadsAsTheFallback) {
+  EXPECT_EQ(SettingsStore::Get(kApp, "Section", "Key"), "");
+  EXPECT_EQ(SettingsStore::Get(kApp, "Section", "Key", "dflt"), "dflt");
+}
+
+TEST_F(Settings, SaveCreatesTheKeysAndReplacesTheValue) {
+  ASSERT_TRUE(SettingsStore::Save(kApp, "Zimro Screen Saver", "Password", "ABC"));
+  EXPECT_EQ(SettingsStore::Get(kApp, "Zimro Screen Saver", "Password"), "ABC");
+  ASSERT_TRUE(SettingsStore::Save(kApp, "Zimro Screen Saver", "Password", ""));
+  EXPECT_EQ(SettingsStore::Get(kApp, "Zimro Screen Saver", "Password", "x"), "");
+  // Stored where other tools of the user find it, as a string value.
+  char data[16] = {};
+  DWORD size = sizeof data, type = 0;
+  HKEY key = nullptr;
+  ASSERT_EQ(RegOpenKeyExA(HKEY_CURRENT_USER, "Software\\ZimroTestsStore\\Zimro Screen Saver", 0,
+                          KEY_READ, &key),
+            ERROR_SUCCESS);
+  EXPECT_EQ(RegQueryValueExA(key, "Password", nullptr, &type, reinterpret_cast<BYTE*>(data), &size),
+            ERROR_SUCCESS);
+  RegCloseKey(key);
+  EXPECT_EQ(type, static_cast<DWORD>(REG_SZ));
+}
+
+TEST_F(Settings, LongAndHostileValuesReadBackSafely) {
+  const std::string big(10000, 'x');
+  ASSERT_TRUE(SettingsStore::Save(kApp, "S", "Big", big));
+  EXPECT_EQ(SettingsStore::Get(kApp, "S", "Big"), big);
+
+  HKEY key = nullptr;
+  ASSERT_EQ(RegCreateKeyExA(HKEY_CURRENT_USER, "Software\\ZimroTestsStore\\S", 0, nullptr, 0,
+                            KEY_ALL_ACCESS, nullptr, &key, nullptr),
+            ERROR_SUCCESS);
+  // A string stored without its terminator still ends where its data ends.
+  RegSetValueExA(key, "NoTerminator", 0, REG_SZ, reinterpret_cast<const BYTE*>("abc"), 3);
+  // A value of the wrong type is no stored text.
+  const DWORD number = 7;
+  RegSetValueExA(key, "Number", 0, REG_DWORD, reinterpret_cast<const BYTE*>(&number), 4);
+  RegSetValueExA(key, "Binary", 0, REG_BINARY, reinterpret_cast<const BYTE*>("\x01\x02"), 2);
+  RegCloseKey(key);
+  EXPECT_EQ(SettingsStore::Get(kApp, "S", "NoTerminator"), "abc");
+  EXPECT_EQ(SettingsStore::Get(kApp, "S", "Number"), "");
+  EXPECT_EQ(SettingsStore::Get(kApp, "S", "Binary"), "");
+}
+
+TEST_F(Settings, AFailedWriteIsReported) {
+  // A volatile parent cannot hold a non-volatile child key.
+  HKEY key = nullptr;
+  ASSERT_EQ(RegCreateKeyExA(HKEY_CURRENT_USER, "Software\\ZimroTestsStore", 0, nullptr,
+                            REG_OPTION_VOLATILE, KEY_ALL_ACCESS, nullptr, &key, nullptr),
+            ERROR_SUCCESS);
+  RegCloseKey(key);
+  EXPECT_FALSE(SettingsStore::Save(kApp, "Child", "Key", "v"));
+}
+
+}  // namespace
