@@ -1,5 +1,5 @@
 # Thin wrapper: the scripts under scripts/ do the work and install what they need.
-.PHONY: setup build run test clean
+.PHONY: setup build run test fuzz clean
 
 setup:
 	@bash scripts/setup.sh
@@ -13,6 +13,9 @@ run: build
 
 test:
 	bash scripts/test.sh
+
+fuzz:
+	bash scripts/fuzz.sh
 
 clean:
 	rm -rf build
