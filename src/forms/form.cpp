@@ -124,7 +124,7 @@ void Form::Load() {
   RECT r{0, 0, ToPixelsX(spec_.clientWidth), ToPixelsY(spec_.clientHeight)};
   AdjustWindowRectEx(&r, style, FALSE, ex);
   // Forms kept out of the taskbar are owned by the hidden application window.
-  HWND owner = spec_.showInTaskbar ? nullptr : App::OwnerWindow();
+  HWND owner = owner_ ? owner_ : spec_.showInTaskbar ? nullptr : App::OwnerWindow();
   background_.reset(CreateSolidBrush(ToColorRef(spec_.backColor)));
   hwnd_ = CreateWindowExA(ex, kFormClass, spec_.caption, style, ToPixelsX(spec_.left),
                           ToPixelsY(spec_.top), r.right - r.left, r.bottom - r.top, owner,

@@ -85,6 +85,9 @@ class Form {
   void Move(float left, float top);
   void SetWindowState(WindowState state);
   void SetTopmost();
+  // The window that owns this form's window; set before Load. Forms without
+  // one and not in the taskbar are owned by the hidden application window.
+  void SetOwner(HWND owner) { owner_ = owner; }
 
   // Fonts are created once per form and shared by its controls.
   HFONT Font(const FontSpec& spec);
@@ -124,6 +127,7 @@ class Form {
 
   FormSpec spec_;
   HWND hwnd_ = nullptr;
+  HWND owner_ = nullptr;
   bool loaded_ = false;
   bool unloading_ = false;
   bool unloadPending_ = false;

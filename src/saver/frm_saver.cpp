@@ -4,6 +4,8 @@
 
 #include "resources/resource.h"
 #include "saver/bounce.h"
+#include "saver/monitor_cover.h"
+#include "saver/monitor_layout.h"
 #include "startup/main.h"
 #include "startup/program_state.h"
 #include "startup/registry_reader.h"
@@ -57,8 +59,43 @@ void FrmSaver::Form_KeyDown(int, int) { RequestUnload(); }
 void FrmSaver::Form_KeyPress(int) { RequestUnload(); }
 void FrmSaver::Form_MouseDown(int, int, float, float) { RequestUnload(); }
 
-void FrmSaver::Form_MouseMove(int, int, float x, float y) {
+void FrmSaver::Form_MouseMove(int, int, float x, float y) { PointerMovedTo(x, y); }
+
+void FrmSaver::PointerMovedTo(float x, float y) {
   if (ApplyPointerRule(lastMouse_, x, y) == PointerAction::RequestUnload) RequestUnload();
+}
+
+namespace {
+
+BOOL CALLBACK AddMonitor(HMONITOR, HDC, LPRECT r, LPARAM out) {
+  reinterpret_cast<std::vector<PixelRect>*>(out)->push_back(
+      {r->left, r->top, r->right, r->bottom});
+  return TRUE;
+}
+
+}  // namespace
+
+void FrmSaver::CoverOtherMonitors() {
+  std::vector<PixelRect> monitors;
+  EnumDisplayMonitors(nullptr, nullptr, &AddMonitor, reinterpret_cast<LPARAM>(&monitors));
+  RECT mine{};
+  GetWindowRect(hwnd(), &mine);
+  for (auto& cover : covers_) cover->Unload();
+  covers_.clear();
+  for (const PixelRect& rect : CoverRects(monitors, {mine.left, mine.top, mine.right, mine.bottom})) {
+    auto cover = std::make_unique<MonitorCover>(*this, rect);
+    cover->Show();
+    covers_.push_back(std::move(cover));
+  }
+}
+
+bool FrmSaver::OnMessage(UINT msg, WPARAM, LPARAM, LRESULT& result) {
+  if (msg != WM_DISPLAYCHANGE) return false;
+  // The maximised window follows the primary monitor by itself; the covers
+  // follow the new monitor set.
+  CoverOtherMonitors();
+  result = 0;
+  return true;
 }
 
 void FrmSaver::tmrSaver_Timer() {

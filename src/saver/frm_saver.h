@@ -1,5 +1,8 @@
 #pragma once
 // The full-screen window of a "/s" run.
+#include <memory>
+#include <vector>
+
 #include "forms/controls.h"
 #include "forms/form.h"
 #include "saver/pointer_rule.h"
@@ -13,6 +16,13 @@ class FrmSaver : public forms::Form {
   forms::PictureBox picSaver;
   forms::Timer tmrSaver;
 
+  // A pointer event at x, y (twips, virtual screen): records it or asks to
+  // unload, by the rule that tells real movement from echoes.
+  void PointerMovedTo(float x, float y);
+  // Puts a black cover over every monitor but the one this window covers,
+  // replacing the covers there were; none on a single-monitor desktop.
+  void CoverOtherMonitors();
+
  protected:
   void Form_Load() override;
   forms::UnloadDecision Form_QueryUnload(forms::UnloadMode mode) override;
@@ -23,9 +33,11 @@ class FrmSaver : public forms::Form {
   void Form_MouseDown(int button, int shift, float x, float y) override;
   void Form_MouseMove(int button, int shift, float x, float y) override;
   void tmrSaver_Timer();
+  bool OnMessage(UINT msg, WPARAM wParam, LPARAM lParam, LRESULT& result) override;
 
  private:
   PointerRecord lastMouse_;  // LastMouseX, LastMouseY
+  std::vector<std::unique_ptr<forms::Form>> covers_;
 };
 
 // The finishing step: cursor back, activation back on, and the end.

@@ -26,6 +26,7 @@ void StartSaver() {
   saver->SetWindowState(forms::WindowState::Maximized);
   saver->Show();
   ShowCursor(FALSE);
+  saver->CoverOtherMonitors();
   g_form = std::move(saver);
 }
 

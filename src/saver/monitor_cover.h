@@ -1,0 +1,30 @@
+#pragma once
+// A black window over a monitor that the saver window does not cover, so
+// that nobody works on the other monitors behind the saver's back.
+#include "forms/form.h"
+#include "password/placement.h"
+
+namespace zimro {
+
+class FrmSaver;
+
+class MonitorCover : public forms::Form {
+ public:
+  MonitorCover(FrmSaver& saver, const PixelRect& monitor);
+
+ protected:
+  void Form_Load() override;
+  void Form_Click() override;
+  void Form_KeyDown(int keyCode, int shift) override;
+  void Form_KeyPress(int keyAscii) override;
+  void Form_MouseDown(int button, int shift, float x, float y) override;
+  void Form_MouseMove(int button, int shift, float x, float y) override;
+  // Closing the cover is closing the saver: through the same gate.
+  forms::UnloadDecision Form_QueryUnload(forms::UnloadMode mode) override;
+
+ private:
+  FrmSaver& saver_;
+  PixelRect monitor_;
+};
+
+}  // namespace zimro

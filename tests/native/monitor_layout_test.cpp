@@ -1,0 +1,50 @@
+#include "saver/monitor_layout.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+namespace zimro {
+namespace {
+
+struct LayoutCase {
+  const char* name;
+  std::vector<PixelRect> monitors;
+  std::vector<PixelRect> expected;
+};
+
+constexpr PixelRect kPrimary{0, 0, 1024, 768};
+
+class Covers : public ::testing::TestWithParam<LayoutCase> {};
+
+TEST_P(Covers, EveryOtherMonitorOnce) {
+  const LayoutCase& c = GetParam();
+  const std::vector<PixelRect> got = CoverRects(c.monitors, kPrimary);
+  ASSERT_EQ(got.size(), c.expected.size());
+  for (size_t i = 0; i < got.size(); ++i) {
+    EXPECT_EQ(got[i].left, c.expected[i].left) << i;
+    EXPECT_EQ(got[i].top, c.expected[i].top) << i;
+    EXPECT_EQ(got[i].right, c.expected[i].right) << i;
+    EXPECT_EQ(got[i].bottom, c.expected[i].bottom) << i;
+  }
+}
+
+const LayoutCase kLayouts[] = {
+    {"SingleMonitor_NoCover", {kPrimary}, {}},
+    {"SecondToTheRight", {kPrimary, {1024, 0, 1824, 600}}, {{1024, 0, 1824, 600}}},
+    {"SecondLeftOfPrimary_NegativeCoordinates",
+     {{-800, 0, 0, 600}, kPrimary},
+     {{-800, 0, 0, 600}}},
+    {"SecondAbove", {kPrimary, {0, -1080, 1920, 0}}, {{0, -1080, 1920, 0}}},
+    {"ThreeMonitors", {{-1280, -200, 0, 824}, kPrimary, {1024, 0, 2048, 768}},
+     {{-1280, -200, 0, 824}, {1024, 0, 2048, 768}}},
+    {"MirroredMonitorListedTwice", {kPrimary, {1024, 0, 1824, 600}, {1024, 0, 1824, 600}},
+     {{1024, 0, 1824, 600}}},
+    {"EmptyAndInvertedRectsIgnored", {kPrimary, {5, 5, 5, 9}, {10, 10, 0, 0}}, {}},
+    {"NoMonitorsReported", {}, {}},
+};
+INSTANTIATE_TEST_SUITE_P(Layouts, Covers, ::testing::ValuesIn(kLayouts),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace
+}  // namespace zimro
