@@ -28,10 +28,20 @@ wine_env_start() {
   rm -rf "$prefix"
   mkdir -p "$prefix"
   export WINEPREFIX=$prefix WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
-  # Foreground mode keeps the server's pid ours to stop. Wine programs
-  # started before its socket exists would start a server of their own.
-  wineserver -f -p </dev/null >"$logdir/wineserver.log" 2>&1 &
-  WINE_ENV_PIDS+=($!)
+  wine_env_start_server
+  wine wineboot -i </dev/null >"$logdir/wineboot.log" 2>&1 || true
+  # Without a window manager, Wine waits ~2 s whenever a full-screen window
+  # hides or goes away; unmanaged windows do not.
+  wine reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /t REG_SZ /d N /f </dev/null >/dev/null 2>&1
+}
+
+# A persistent server for WINEPREFIX. Foreground mode keeps its pid ours to
+# stop; Wine programs started before its socket exists would start a server
+# of their own.
+wine_env_start_server() {
+  local prefix=$WINEPREFIX
+  wineserver -f -p </dev/null >"$(dirname "$prefix")/logs/wineserver.log" 2>&1 &
+  WINE_ENV_SERVER=$!
   local server
   server=$(printf 'server-%x-%x' "$(stat -c %d "$prefix")" "$(stat -c %i "$prefix")")
   for _ in $(seq 1 200); do
@@ -39,10 +49,14 @@ wine_env_start() {
     compgen -G "/tmp/wine-*/$server/socket" >/dev/null && break
     sleep 0.05
   done
-  wine wineboot -i </dev/null >"$logdir/wineboot.log" 2>&1 || true
-  # Without a window manager, Wine waits ~2 s whenever a full-screen window
-  # hides or goes away; unmanaged windows do not.
-  wine reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /t REG_SZ /d N /f </dev/null >/dev/null 2>&1
+}
+
+# Ends every program in the prefix and its server, keeping the display: Wine
+# reads some settings (the monitor layout among them) only when it starts.
+wine_env_restart_server() {
+  wine_env_stop_prefix
+  kill "$WINE_ENV_SERVER" 2>/dev/null; wait "$WINE_ENV_SERVER" 2>/dev/null
+  wine_env_start_server
 }
 
 # Wine ends its desktop process soon after the last program that uses it and
@@ -65,7 +79,7 @@ wine_env_prefix_pids() {
   done
 }
 
-wine_env_stop() {
+wine_env_stop_prefix() {
   local round p pids
   for round in 1 2 3 4; do
     pids=$(wine_env_prefix_pids)
@@ -75,6 +89,14 @@ wine_env_stop() {
     done
     sleep 0.3
   done
+}
+
+wine_env_stop() {
+  wine_env_stop_prefix
+  if [ -n "${WINE_ENV_SERVER:-}" ]; then
+    kill "$WINE_ENV_SERVER" 2>/dev/null; wait "$WINE_ENV_SERVER" 2>/dev/null
+    WINE_ENV_SERVER=""
+  fi
   for (( i=${#WINE_ENV_PIDS[@]}-1; i>=0; i-- )); do
     kill "${WINE_ENV_PIDS[$i]}" 2>/dev/null || true
     wait "${WINE_ENV_PIDS[$i]}" 2>/dev/null || true

@@ -76,6 +76,14 @@ DWORD WindowProcess(HWND window) {
   return pid;
 }
 
+std::vector<HWND> VisibleWindowsOf(DWORD pid) {
+  std::vector<HWND> windows;
+  for (HWND w = GetTopWindow(nullptr); w; w = GetWindow(w, GW_HWNDNEXT)) {
+    if (IsWindowVisible(w) && WindowProcess(w) == pid) windows.push_back(w);
+  }
+  return windows;
+}
+
 namespace {
 
 void Send(INPUT input) { SendInput(1, &input, sizeof input); }
@@ -92,12 +100,15 @@ void KeyEvent(WORD vk, bool up) {
 }  // namespace
 
 void MoveMouseTo(int x, int y) {
-  const int w = GetSystemMetrics(SM_CXSCREEN), h = GetSystemMetrics(SM_CYSCREEN);
+  // Absolute coordinates over the whole virtual screen, so that every
+  // monitor can be reached.
+  const int vx = GetSystemMetrics(SM_XVIRTUALSCREEN), vy = GetSystemMetrics(SM_YVIRTUALSCREEN);
+  const int w = GetSystemMetrics(SM_CXVIRTUALSCREEN), h = GetSystemMetrics(SM_CYVIRTUALSCREEN);
   INPUT in{};
   in.type = INPUT_MOUSE;
-  in.mi.dx = static_cast<LONG>((x * 65535LL + (w - 1) / 2) / (w - 1));
-  in.mi.dy = static_cast<LONG>((y * 65535LL + (h - 1) / 2) / (h - 1));
-  in.mi.dwFlags = MOUSEEVENTF_MOVE | MOUSEEVENTF_ABSOLUTE;
+  in.mi.dx = static_cast<LONG>(((x - vx) * 65535LL + (w - 1) / 2) / (w - 1));
+  in.mi.dy = static_cast<LONG>(((y - vy) * 65535LL + (h - 1) / 2) / (h - 1));
+  in.mi.dwFlags = MOUSEEVENTF_MOVE | MOUSEEVENTF_ABSOLUTE | MOUSEEVENTF_VIRTUALDESK;
   Send(in);
   Sleep(30);
 }
@@ -143,9 +154,13 @@ void ParkCursor(int x, int y) {
 }
 
 Capture CaptureScreen() {
+  return CaptureRect({0, 0, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)});
+}
+
+Capture CaptureRect(const RECT& area) {
   Capture capture;
-  capture.width = GetSystemMetrics(SM_CXSCREEN);
-  capture.height = GetSystemMetrics(SM_CYSCREEN);
+  capture.width = area.right - area.left;
+  capture.height = area.bottom - area.top;
   HDC screen = GetDC(nullptr);
   HDC memory = CreateCompatibleDC(screen);
   BITMAPINFO bi{};
@@ -157,7 +172,7 @@ Capture CaptureScreen() {
   void* bits = nullptr;
   HBITMAP dib = CreateDIBSection(screen, &bi, DIB_RGB_COLORS, &bits, nullptr, 0);
   HGDIOBJ old = SelectObject(memory, dib);
-  BitBlt(memory, 0, 0, capture.width, capture.height, screen, 0, 0, SRCCOPY);
+  BitBlt(memory, 0, 0, capture.width, capture.height, screen, area.left, area.top, SRCCOPY);
   GdiFlush();
   const auto* p = static_cast<const std::uint32_t*>(bits);
   capture.pixels.assign(p, p + static_cast<size_t>(capture.width) * capture.height);

@@ -54,6 +54,8 @@ bool WaitFor(F condition, Millis timeout, Millis step = 10ms) {
 HWND FindVisibleWindow(const char* title);
 HWND WaitForWindow(const char* title, Millis timeout = 5000ms);
 DWORD WindowProcess(HWND window);
+// The visible top-level windows of a process, topmost first.
+std::vector<HWND> VisibleWindowsOf(DWORD pid);
 
 // Real input.
 void MoveMouseTo(int x, int y);
@@ -72,6 +74,8 @@ struct Capture {
   std::uint32_t At(int x, int y) const { return pixels[static_cast<size_t>(y) * width + x]; }
 };
 Capture CaptureScreen();
+// Any rectangle of the virtual screen (other monitors included).
+Capture CaptureRect(const RECT& area);
 // The smallest rectangle holding every pixel that is not black.
 std::optional<RECT> NonBlackBounds(const Capture& capture);
 

@@ -1,0 +1,103 @@
+// Every monitor covered: on a desktop of two monitors (tests/monitors runs
+// these on such a desktop, in both arrangements) and on a single one.
+#include <gtest/gtest.h>
+
+#include "driver.h"
+
+namespace e2e {
+namespace {
+
+constexpr char kTitle[] = "Screen Saver Main Form";
+
+BOOL CALLBACK AddMonitor(HMONITOR, HDC, LPRECT r, LPARAM out) {
+  reinterpret_cast<std::vector<RECT>*>(out)->push_back(*r);
+  return TRUE;
+}
+
+std::vector<RECT> Monitors() {
+  std::vector<RECT> monitors;
+  EnumDisplayMonitors(nullptr, nullptr, &AddMonitor, reinterpret_cast<LPARAM>(&monitors));
+  return monitors;
+}
+
+RECT SecondMonitor() {
+  for (const RECT& r : Monitors())
+    if (r.left != 0 || r.top != 0) return r;
+  return {};
+}
+
+class TwoMonitors : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    if (GetSystemMetrics(SM_CMONITORS) < 2) GTEST_SKIP() << "needs a desktop of two monitors";
+    DeleteUserValue("Control Panel\\Desktop", "ScreenSaveUsePassword");
+    DeleteUserKey("Software\\Vandrel\\Zimro Screen Saver");
+    second_ = SecondMonitor();
+    ParkCursor((second_.left + second_.right) / 2, (second_.top + second_.bottom) / 2);
+  }
+
+  // The saver's windows once its covers are up: the saver and one cover.
+  std::vector<HWND> StartAndWaitForCovers(SaverProcess& saver) {
+    EXPECT_NE(WaitForWindow(kTitle), nullptr);
+    std::vector<HWND> windows;
+    WaitFor([&] { return (windows = VisibleWindowsOf(saver.Id())).size() >= 2; }, 3000ms);
+    return windows;
+  }
+
+  RECT second_{};
+};
+
+TEST_F(TwoMonitors, TheOtherMonitorGetsABlackTopmostCoverOwnedByTheSaver) {
+  SaverProcess saver("/s");
+  const std::vector<HWND> windows = StartAndWaitForCovers(saver);
+  ASSERT_EQ(windows.size(), 2u);
+  HWND main = FindVisibleWindow(kTitle);
+  HWND cover = windows[0] == main ? windows[1] : windows[0];
+  RECT r{};
+  GetWindowRect(cover, &r);
+  EXPECT_TRUE(EqualRect(&r, &second_)) << r.left << "," << r.top << " " << r.right << "," << r.bottom;
+  EXPECT_EQ(GetWindow(cover, GW_OWNER), main);
+  EXPECT_TRUE(GetWindowLongA(cover, GWL_EXSTYLE) & WS_EX_TOPMOST);
+  EXPECT_FALSE(GetWindowLongA(cover, GWL_STYLE) & WS_CAPTION);
+  // The saver window itself covers the primary monitor only.
+  GetWindowRect(main, &r);
+  EXPECT_EQ(r.left, 0);
+  EXPECT_EQ(r.right, GetSystemMetrics(SM_CXSCREEN));
+
+  Sleep(300);
+  const Capture other = CaptureRect(second_);
+  EXPECT_FALSE(NonBlackBounds(other)) << "the second monitor is not black";
+  const auto primary = NonBlackBounds(CaptureScreen());
+  ASSERT_TRUE(primary) << "no picture on the primary monitor";
+  EXPECT_GE(primary->left, 0);
+  EXPECT_LE(primary->right, GetSystemMetrics(SM_CXSCREEN));
+}
+
+TEST_F(TwoMonitors, PointerMovementOnTheOtherMonitorEndsTheSaver) {
+  SaverProcess saver("/s");
+  ASSERT_EQ(StartAndWaitForCovers(saver).size(), 2u);
+  EXPECT_FALSE(saver.WaitExit(500ms)) << "the cover's first pointer event must only record";
+  MoveMouseTo(second_.left + 40, second_.top + 40);
+  MoveMouseTo(second_.left + 80, second_.top + 90);
+  EXPECT_EQ(saver.WaitExit(5000ms), 0u);
+}
+
+TEST_F(TwoMonitors, AClickOnTheOtherMonitorEndsTheSaver) {
+  SaverProcess saver("/s");
+  ASSERT_EQ(StartAndWaitForCovers(saver).size(), 2u);
+  Sleep(200);
+  ClickLeft();
+  EXPECT_EQ(saver.WaitExit(5000ms), 0u);
+}
+
+TEST(OneMonitor, NoCoverIsMade) {
+  if (GetSystemMetrics(SM_CMONITORS) != 1) GTEST_SKIP() << "needs a single monitor";
+  ParkCursor();
+  SaverProcess saver("/s");
+  ASSERT_NE(WaitForWindow(kTitle), nullptr);
+  Sleep(300);
+  EXPECT_EQ(VisibleWindowsOf(saver.Id()).size(), 1u);
+}
+
+}  // namespace
+}  // namespace e2e
