@@ -165,3 +165,51 @@ INSTANTIATE_TEST_SUITE_P(Arguments, NoSwitch, ::testing::ValuesIn(kNoSwitch),
 
 }  // namespace
 }  // namespace e2e
+
+namespace e2e {
+namespace {
+
+// The layout is in twips: at 120 and 144 DPI a twip is fewer pixels, so the
+// picture starts nearer the corner, while it keeps its own size in pixels.
+struct DpiCase {
+  const char* name;
+  DWORD dpi;
+  int twipsPerPixel;
+};
+
+class SaverAtDpi : public SaverRun, public ::testing::WithParamInterface<DpiCase> {
+ protected:
+  void TearDown() override { SetDpi(96); }
+  static void SetDpi(DWORD dpi) {
+    HKEY key = nullptr;
+    if (RegCreateKeyExA(HKEY_CURRENT_USER, "Control Panel\\Desktop", 0, nullptr, 0, KEY_SET_VALUE,
+                        nullptr, &key, nullptr) == ERROR_SUCCESS) {
+      RegSetValueExA(key, "LogPixels", 0, REG_DWORD, reinterpret_cast<const BYTE*>(&dpi),
+                     sizeof dpi);
+      RegCloseKey(key);
+    }
+  }
+};
+
+TEST_P(SaverAtDpi, PictureStartsAtItsPlaceInTwipsAndKeepsItsPixelSize) {
+  SetDpi(GetParam().dpi);
+  SaverProcess saver("/s");
+  HWND window = StartSaver(saver);
+  ASSERT_NE(window, nullptr);
+  RECT r{};
+  GetWindowRect(window, &r);
+  EXPECT_EQ(r.right - r.left, GetSystemMetrics(SM_CXSCREEN));
+  const auto picture = FindPicture();
+  ASSERT_TRUE(picture) << "the picture is not 400 x 119 pixels inside its border";
+  const int tpp = GetParam().twipsPerPixel;
+  EXPECT_EQ(picture->left - (360 / tpp + 1), picture->top - (1080 / tpp + 1));
+  PressKey('A');
+  EXPECT_EQ(saver.WaitExit(5000ms), 0u);
+}
+
+const DpiCase kDpis[] = {{"Dpi96", 96, 15}, {"Dpi120", 120, 12}, {"Dpi144", 144, 10}};
+INSTANTIATE_TEST_SUITE_P(Densities, SaverAtDpi, ::testing::ValuesIn(kDpis),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace
+}  // namespace e2e
