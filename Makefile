@@ -1,5 +1,5 @@
 # Thin wrapper: the scripts under scripts/ do the work and install what they need.
-.PHONY: setup build run test fuzz clean
+.PHONY: setup build run host test fuzz bench installer demo clean
 
 setup:
 	@bash scripts/setup.sh
@@ -11,11 +11,32 @@ build: setup
 run: build
 	bash scripts/run.sh
 
+# Saver Host with build/win32/Zimro.scr: its preview, Preview, Settings and
+# Change password buttons (scripts/host.sh).
+host: build
+	bash scripts/host.sh
+
+# build/win32/Zimro-Setup.exe (installer/zimro.nsi, made with NSIS).
+installer: build
+	cmake --build --preset win32 --target installer
+
+# Every mode under Wine on a virtual display, screenshots in build/screenshots/.
+demo: build
+	bash scripts/demo.sh
+
 test:
 	bash scripts/test.sh
 
 fuzz:
 	bash scripts/fuzz.sh
+
+# Figures of what the saver's moving picture costs (bench/bench.sh); the
+# tree it builds and measures can be moved with BENCH_BUILD_DIR.
+BENCH_BUILD_DIR ?= build/win32
+bench: setup
+	cmake --preset win32 -B $(BENCH_BUILD_DIR) >/dev/null
+	cmake --build $(BENCH_BUILD_DIR)
+	BENCH_BUILD_DIR=$(BENCH_BUILD_DIR) bash bench/bench.sh
 
 clean:
 	rm -rf build

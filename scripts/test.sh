@@ -9,6 +9,7 @@ bash scripts/setup.sh || exit 1
 jobs=$(nproc)
 cmake --preset native >/dev/null && cmake --build --preset native -j "$jobs" || exit 1
 cmake --preset win32 >/dev/null && cmake --build --preset win32 -j "$jobs" || exit 1
+cmake --preset win64 >/dev/null && cmake --build --preset win64 -j "$jobs" || exit 1
 
 . scripts/wine-env.sh
 trap wine_env_stop EXIT
@@ -29,12 +30,14 @@ run_ctest native --preset native -j "$jobs"
 wine_env_start "$root/build/wine/prefix"
 wine_env_hold_desktop "$root/build/win32/hold_desktop.exe"
 run_ctest win32 --preset win32
+# The same tests for the 64-bit build, in the same prefix.
+run_ctest win64 --preset win64
 wine_env_stop
 trap - EXIT
 
 # One closing line for the whole run, from the suites' own counts.
 total=0; bad=0
-for f in build/native-ctest.log build/win32-ctest.log; do
+for f in build/native-ctest.log build/win32-ctest.log build/win64-ctest.log; do
   line=$(grep -E 'tests passed, [0-9]+ tests failed out of [0-9]+' "$f" | tail -n 1)
   if [ -z "$line" ]; then failed=1; continue; fi
   n=$(sed -E 's/.*out of ([0-9]+).*/\1/' <<<"$line")

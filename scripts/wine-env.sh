@@ -30,6 +30,12 @@ wine_env_start() {
   export WINEPREFIX=$prefix WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
   wine_env_start_server
   wine wineboot -i </dev/null >"$logdir/wineboot.log" 2>&1 || true
+  # Debian's Wine does not find the fonts it brings (MS Sans Serif, Tahoma,
+  # Marlett for the caption buttons): without them every dialog falls back to
+  # another face with other metrics.
+  if [ -d /usr/share/wine/fonts ]; then
+    ln -sf /usr/share/wine/fonts/* "$prefix/drive_c/windows/Fonts/" 2>/dev/null || true
+  fi
   # Without a window manager, Wine waits ~2 s whenever a full-screen window
   # hides or goes away; unmanaged windows do not.
   wine reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /t REG_SZ /d N /f </dev/null >/dev/null 2>&1

@@ -76,7 +76,8 @@ void App::FormUnloaded(Form* form) {
 int App::LoadedForms() { return static_cast<int>(g_loaded.size()); }
 
 bool App::PreTranslate(MSG& msg) {
-  if (!msg.hwnd) return false;
+  // Only keys are dialog keys; the saver's fast timer should not pay for it.
+  if (!msg.hwnd || msg.message < WM_KEYFIRST || msg.message > WM_KEYLAST) return false;
   HWND root = GetAncestor(msg.hwnd, GA_ROOT);
   for (Form* form : g_loaded) {
     if (form->hwnd() == root) return form->PreTranslate(msg);

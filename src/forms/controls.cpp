@@ -2,6 +2,9 @@
 
 #include <commctrl.h>
 
+#include <algorithm>
+#include <cstdlib>
+
 #include <vector>
 
 namespace forms {
@@ -122,6 +125,21 @@ HWND Label::CreateWindowFor(HWND parent, RECT r) {
 
 HBRUSH Label::OnColor(HDC dc) { return Control::OnColor(dc); }
 
+char Label::AccessKey() const {
+  const std::string caption = Text();
+  for (size_t i = 0; i + 1 < caption.size(); ++i) {
+    if (caption[i] != '&') continue;
+    if (caption[i + 1] == '&') {
+      ++i;  // "&&" is a literal ampersand
+      continue;
+    }
+    char key[2] = {caption[i + 1], '\0'};
+    CharUpperA(key);
+    return key[0];
+  }
+  return 0;
+}
+
 // TextBox
 
 TextBox::TextBox(Form& form, ControlSpec spec, TextBoxOptions options)
@@ -229,21 +247,55 @@ void PictureBox::MovedWithoutWindow(const RECT& old) {
   HWND formWindow = form().hwnd();
   if (!formWindow || !IsWindowVisible(formWindow)) return;
   const RECT now = PixelBounds();
-  RECT both;
-  UnionRect(&both, &old, &now);
-  const int w = both.right - both.left, h = both.bottom - both.top;
-  if (w <= 0 || h <= 0) return;
-  // The area the box leaves and enters, composed off screen and shown with
-  // one copy, so that no frame shows a half-drawn picture.
+  const int width = now.right - now.left, height = now.bottom - now.top;
+  if (width <= 0 || height <= 0) return;
+  const int shift = std::max(std::abs(now.left - old.left), std::abs(now.top - old.top));
+  if (shift > kMaxTrailMargin) {
+    // A jump: the old place is wiped separately.
+    WindowDC screen = ClientDC(formWindow);
+    FillRect(screen.get(), &old, FormBrush());
+    BitBlt(screen.get(), now.left, now.top, width, height, TrailImage(width, height, 0), 0, 0,
+           SRCCOPY);
+    return;
+  }
+  // The box with a margin of the form's colour as wide as the step, drawn
+  // once and shown with one copy per move: the margin wipes the trail, and
+  // no frame ever shows a half-drawn picture.
+  const int margin = std::max(shift, trailMargin_);
+  HDC image = TrailImage(width, height, margin);
   WindowDC screen = ClientDC(formWindow);
-  UniqueDC memory(CreateCompatibleDC(screen.get()));
-  UniqueBitmap canvas(CreateCompatibleBitmap(screen.get(), w, h));
-  SelectedObject selected = Select(memory.get(), canvas.get());
+  BitBlt(screen.get(), now.left - margin, now.top - margin, width + 2 * margin,
+         height + 2 * margin, image, 0, 0, SRCCOPY);
+}
+
+HBRUSH PictureBox::FormBrush() {
+  if (!formBrush_) formBrush_.reset(CreateSolidBrush(ToColorRef(form().spec().backColor)));
+  return formBrush_.get();
+}
+
+HDC PictureBox::TrailImage(int width, int height, int margin) {
+  if (trailDc_ && trailSize_.cx == width && trailSize_.cy == height && margin <= trailMargin_)
+    return trailDc_.get();
+  trailSelection_.reset();
+  trailDc_.reset();
+  trail_.reset();
+  trailMargin_ = std::max(margin, trailMargin_);
+  trailSize_ = {width, height};
+  WindowDC screen = ClientDC(form().hwnd());
+  const int w = width + 2 * trailMargin_, h = height + 2 * trailMargin_;
+  trailDc_.reset(CreateCompatibleDC(screen.get()));
+  trail_.reset(CreateCompatibleBitmap(screen.get(), w, h));
+  trailSelection_ = Select(trailDc_.get(), trail_.get());
   RECT all{0, 0, w, h};
-  UniqueBrush back(CreateSolidBrush(ToColorRef(form().spec().backColor)));
-  FillRect(memory.get(), &all, back.get());
-  DrawAt(memory.get(), now.left - both.left, now.top - both.top);
-  BitBlt(screen.get(), both.left, both.top, w, h, memory.get(), 0, 0, SRCCOPY);
+  FillRect(trailDc_.get(), &all, FormBrush());
+  DrawAt(trailDc_.get(), trailMargin_, trailMargin_);
+  return trailDc_.get();
+}
+
+void PictureBox::ForgetTrailImage() {
+  trailSelection_.reset();
+  trailDc_.reset();
+  trail_.reset();
 }
 
 SIZE PictureBox::ClientPixels() const {
@@ -275,6 +327,7 @@ void PictureBox::EnsureImage() {
 }
 
 void PictureBox::SetAutoRedraw(bool on) {
+  ForgetTrailImage();  // what the box shows may change
   autoRedraw_ = on;
   if (on) EnsureImage();
 }

@@ -86,6 +86,9 @@ class Label : public Control {
  public:
   Label(Form& form, ControlSpec spec, bool autoSize = false);
   HBRUSH OnColor(HDC dc) override;
+  // The character after a single "&" in the caption, upper-cased; 0 when
+  // the caption has none. It moves the focus to the control declared next.
+  char AccessKey() const;
 
  protected:
   HWND CreateWindowFor(HWND parent, RECT pixels) override;
@@ -171,6 +174,11 @@ class PictureBox : public Control {
   int BorderPixels() const { return options_.border == PictureBorder::FixedSingle ? 1 : 0; }
   // Draws the box (border, bitmap, background) with its top-left at x, y.
   void DrawAt(HDC dc, int x, int y);
+  // The box drawn once inside a margin of the form's colour, for moves.
+  HDC TrailImage(int width, int height, int margin);
+  void ForgetTrailImage();
+  HBRUSH FormBrush();
+  static constexpr int kMaxTrailMargin = 16;
   void EnsureImage();
 
   Options options_;
@@ -182,6 +190,12 @@ class PictureBox : public Control {
   SelectedObject imageSelection_;
   SIZE imageSize_{};
   WindowDC windowDc_;
+  UniqueBrush formBrush_;
+  UniqueBitmap trail_;
+  UniqueDC trailDc_;
+  SelectedObject trailSelection_;
+  SIZE trailSize_{};
+  int trailMargin_ = 4;
 };
 
 }  // namespace forms

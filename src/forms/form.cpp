@@ -97,12 +97,29 @@ Form::~Form() {
 void Form::Add(Control* control) { controls_.push_back(control); }
 void Form::Add(Timer* timer) { timers_.push_back(timer); }
 
+static int CALLBACK NoteFamily(const LOGFONTA*, const TEXTMETRICA*, DWORD, LPARAM found) {
+  *reinterpret_cast<bool*>(found) = true;
+  return 0;  // one is enough
+}
+
+bool FontInstalled(const char* face) {
+  LOGFONTA query{};
+  query.lfCharSet = DEFAULT_CHARSET;
+  lstrcpynA(query.lfFaceName, face, LF_FACESIZE);
+  bool found = false;
+  HDC screen = GetDC(nullptr);
+  EnumFontFamiliesExA(screen, &query, &NoteFamily, reinterpret_cast<LPARAM>(&found), 0);
+  ReleaseDC(nullptr, screen);
+  return found;
+}
+
 HFONT Form::Font(const FontSpec& spec) {
   for (auto& cached : fonts_) {
     if (std::string_view(cached.spec.face) == spec.face && cached.spec.points == spec.points &&
-        cached.spec.bold == spec.bold)
+        cached.spec.bold == spec.bold && cached.spec.standIn == spec.standIn)
       return cached.font.get();
   }
+  if (spec.standIn && !FontInstalled(spec.face)) return Font(*spec.standIn);
   HDC screen = GetDC(nullptr);
   const int dpi = GetDeviceCaps(screen, LOGPIXELSY);
   ReleaseDC(nullptr, screen);
@@ -130,6 +147,12 @@ void Form::Load() {
                           ToPixelsY(spec_.top), r.right - r.left, r.bottom - r.top, owner,
                           nullptr, App::Instance(), this);
   if (!hwnd_) return;
+  if (spec_.centred) {
+    RECT outer{};
+    GetWindowRect(hwnd_, &outer);
+    Move((Screen::Width() - ToTwipsX(outer.right - outer.left)) / 2,
+         (Screen::Height() - ToTwipsY(outer.bottom - outer.top)) / 2);
+  }
   if (!spec_.controlBox || spec_.border == BorderStyle::FixedDialog) {
     HMENU menu = GetSystemMenu(hwnd_, FALSE);
     if (menu) {
@@ -157,6 +180,13 @@ void Form::Show() {
   if (windowState_ == WindowState::Minimized) cmd = SW_SHOWMINIMIZED;
   ShowWindow(hwnd_, cmd);
   UpdateWindow(hwnd_);
+  // As in a dialog, the first control in the tab order has the focus once
+  // the form is up, unless a handler has already put it on a control.
+  HWND focus = GetFocus();
+  if (spec_.dialogKeys && (!focus || !IsChild(hwnd_, focus))) {
+    HWND first = GetNextDlgTabItem(hwnd_, nullptr, FALSE);
+    if (first && IsChild(hwnd_, first)) ::SetFocus(first);
+  }
 }
 
 void Form::ShowModal() {
@@ -271,7 +301,42 @@ Control* Form::Find(int id) const {
 
 bool Form::PreTranslate(MSG& msg) {
   if (!spec_.dialogKeys || !hwnd_) return false;
+  if (HandleAccessKey(msg)) return true;
   return IsDialogMessageA(hwnd_, &msg) != FALSE;
+}
+
+// A label's access key moves the focus to the control declared right after
+// it (its place in the tab order), or does nothing while that control is
+// disabled or hidden. The dialog manager would ask the form for the move
+// with WM_NEXTDLGCTL, which only a dialog-class window carries out, and it
+// would skip a disabled box and land on the one after it.
+bool Form::HandleAccessKey(const MSG& msg) {
+  if (msg.message != WM_SYSCHAR && msg.message != WM_CHAR) return false;
+  if (msg.message == WM_CHAR) {
+    // Without Alt a letter is an access key only where the focus takes no
+    // characters (a button), as in a dialog.
+    HWND focus = GetFocus();
+    if (focus && (SendMessageA(focus, WM_GETDLGCODE, 0, 0) & DLGC_WANTCHARS)) return false;
+  }
+  char key[2] = {static_cast<char>(msg.wParam), '\0'};
+  CharUpperA(key);
+  if (key[0] == 0) return false;
+  for (size_t i = 0; i < controls_.size(); ++i) {
+    auto* label = dynamic_cast<Label*>(controls_[i]);
+    if (!label || label->AccessKey() != key[0]) continue;
+    for (size_t j = i + 1; j < controls_.size(); ++j) {
+      HWND target = controls_[j]->hwnd();
+      if (dynamic_cast<Label*>(controls_[j]) || !target) continue;
+      if (IsWindowEnabled(target) && IsWindowVisible(target)) {
+        ::SetFocus(target);
+        if (SendMessageA(target, WM_GETDLGCODE, 0, 0) & DLGC_HASSETSEL)
+          SendMessageA(target, EM_SETSEL, 0, -1);
+      }
+      break;
+    }
+    return true;
+  }
+  return false;
 }
 
 void Form::OnCommand(int id, int code, HWND control) {

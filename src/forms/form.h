@@ -27,7 +27,15 @@ struct FontSpec {
   const char* face = "MS Sans Serif";
   float points = 8.25f;
   bool bold = false;
+  // Where `face` is not installed (a display face that only some systems
+  // have): this font instead, which may have stand-ins of its own. Without
+  // one the system's font mapper picks whatever comes nearest, at the same
+  // size, which need not fit where the face was meant to.
+  const FontSpec* standIn = nullptr;
 };
+
+// Whether a font family of exactly this name is installed.
+bool FontInstalled(const char* face);
 
 struct FormSpec {
   const char* caption = "";
@@ -44,6 +52,8 @@ struct FormSpec {
   FontSpec font{};
   // Tab, Enter, Escape and access keys are handled as in a dialog.
   bool dialogKeys = true;
+  // Its centre on the screen's centre when loaded, instead of at left, top.
+  bool centred = false;
 };
 
 struct LineSpec {
@@ -121,6 +131,7 @@ class Form {
   LRESULT HandleMessage(UINT msg, WPARAM wParam, LPARAM lParam);
   void Paint(HDC dc);
   void OnCommand(int id, int code, HWND control);
+  bool HandleAccessKey(const MSG& msg);
   void DisableOthers();
   void ReenableOthers();
   Control* Find(int id) const;

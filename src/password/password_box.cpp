@@ -20,4 +20,10 @@ void CentreOnScreen(forms::Form& form) {
   form.SetLeft(at.left);
 }
 
+int PlatformShowCursor(bool show) { return ShowCursor(show ? TRUE : FALSE); }
+
+void PlatformUpperCase(std::string& text) {
+  if (!text.empty()) CharUpperBuffA(text.data(), static_cast<DWORD>(text.size()));
+}
+
 }  // namespace zimro

@@ -1,5 +1,7 @@
 #pragma once
 // Shared pieces of the two password dialogs.
+#include <string>
+
 #include "forms/controls.h"
 #include "forms/form.h"
 
@@ -11,5 +13,12 @@ void MaskPasswordBox(forms::TextBox& box);
 
 // Top first, then Left: the form's centre on the screen's centre.
 void CentreOnScreen(forms::Form& form);
+
+// ShowCursor in the shape the cursor-count bounds take.
+int PlatformShowCursor(bool show);
+
+// The platform's upper-casing of text in the ANSI code page (CharUpperBuffA),
+// in place; the UpperCaser the password dialogs hand to ScramblePassword.
+void PlatformUpperCase(std::string& text);
 
 }  // namespace zimro

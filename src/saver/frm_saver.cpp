@@ -2,6 +2,9 @@
 
 #include <windows.h>
 
+#include "password/gate.h"
+#include "password/pass_check.h"
+#include "password/password_box.h"
 #include "resources/resource.h"
 #include "saver/bounce.h"
 #include "saver/monitor_cover.h"
@@ -48,8 +51,28 @@ void FrmSaver::Form_Load() {
   state.MovingDown = VariantBool{kTrue};
 }
 
+// The closing gate: with a password set and the system's flag on, the saver
+// closes only after the prompt has accepted the password.
 forms::UnloadDecision FrmSaver::Form_QueryUnload(forms::UnloadMode) {
-  return forms::UnloadDecision::Proceed;
+  // A close request that arrives while the prompt is up (a second input, a
+  // close posted by another program, the session ending) is answered by the
+  // prompt already open; a second prompt or another cursor change would only
+  // unbalance the first.
+  if (asking_) return forms::UnloadDecision::Cancel;
+  ProgramState& state = State();
+  if (DecideGate(state.StoredPassword, state.UsePassword) == GateDecision::LetThrough)
+    return forms::UnloadDecision::Proceed;
+  RaiseCursorCount(&PlatformShowCursor);
+  asking_ = true;
+  {
+    // A new prompt each time: an empty box and a fresh idle interval.
+    PassCheck prompt;
+    prompt.ShowModal();
+  }
+  asking_ = false;
+  if (state.PasswordAccepted != kFalse) return forms::UnloadDecision::Proceed;
+  LowerCursorCount(&PlatformShowCursor);
+  return forms::UnloadDecision::Cancel;
 }
 
 void FrmSaver::Form_Unload() { Done(); }
@@ -90,12 +113,25 @@ void FrmSaver::CoverOtherMonitors() {
 }
 
 bool FrmSaver::OnMessage(UINT msg, WPARAM, LPARAM, LRESULT& result) {
-  if (msg != WM_DISPLAYCHANGE) return false;
-  // The maximised window follows the primary monitor by itself; the covers
-  // follow the new monitor set.
-  CoverOtherMonitors();
-  result = 0;
-  return true;
+  switch (msg) {
+    case WM_DISPLAYCHANGE:
+      // The maximised window follows the primary monitor by itself; the
+      // covers follow the new monitor set.
+      CoverOtherMonitors();
+      result = 0;
+      return true;
+    case WM_QUERYENDSESSION:
+      // Ending the session closes the saver, so it passes the gate too; a
+      // prompt that is not answered with the password refuses the end. (An
+      // unload that goes through ends the program here and then.) The end
+      // itself, WM_ENDSESSION, needs nothing: it comes only when the session
+      // ends whatever the gate would say.
+      result = Unload(forms::UnloadMode::AppWindows) == forms::UnloadResult::Cancelled ? FALSE
+                                                                                       : TRUE;
+      return true;
+    default:
+      return false;
+  }
 }
 
 void FrmSaver::tmrSaver_Timer() {

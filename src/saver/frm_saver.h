@@ -37,6 +37,8 @@ class FrmSaver : public forms::Form {
 
  private:
   PointerRecord lastMouse_;  // LastMouseX, LastMouseY
+  // True while the closing gate waits for its password prompt.
+  bool asking_ = false;
   std::vector<std::unique_ptr<forms::Form>> covers_;
 };
 

@@ -5,7 +5,10 @@
 #include <memory>
 
 #include "forms/app.h"
+#include "password/pass_change.h"
+#include "preview/control_form.h"
 #include "saver/frm_saver.h"
+#include "setup/configuration.h"
 #include "startup/program_state.h"
 #include "startup/rounding.h"
 #include "startup/switches.h"
@@ -42,15 +45,30 @@ void Main() {
   state.TwipsPerPixelY = RoundToInt16(forms::Screen::TwipsPerPixelY());
   const std::string args = forms::App::Command();
   switch (ParseSwitch(args)) {
-    case Mode::Configure:
-      break;  // the setup dialog has its own issue; nothing is shown yet
+    case Mode::Configure: {
+      auto setup = std::make_unique<Configuration>();
+      setup->Show();
+      g_form = std::move(setup);
+      break;
+    }
     case Mode::Saver:
       StartSaver();
       break;
-    case Mode::Preview:
-    case Mode::ChangePassword:
+    case Mode::Preview: {
       state.HostWindow = HandleValue(HandleText(args));
+      // Loaded, never shown: the form lends its picture box to the host.
+      auto preview = std::make_unique<ControlForm>();
+      preview->Load();
+      g_form = std::move(preview);
       break;
+    }
+    case Mode::ChangePassword: {
+      state.HostWindow = HandleValue(HandleText(args));
+      auto dialog = std::make_unique<PassChange>();
+      dialog->Show();
+      g_form = std::move(dialog);
+      break;
+    }
     case Mode::None:
       break;
   }

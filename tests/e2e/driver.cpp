@@ -20,6 +20,16 @@ std::string SourcePath(const std::string& relative) {
 SaverProcess::SaverProcess(const std::string& args) {
   std::string command = "\"" + ScrPath() + "\"";
   if (!args.empty()) command += " " + args;
+  Start(command);
+}
+
+SaverProcess::SaverProcess(const std::string& program, const std::string& args) {
+  std::string command = "\"" + program + "\"";
+  if (!args.empty()) command += " " + args;
+  Start(command);
+}
+
+void SaverProcess::Start(const std::string& command) {
   STARTUPINFOA si{sizeof si};
   std::vector<char> line(command.begin(), command.end());
   line.push_back('\0');

@@ -24,6 +24,8 @@ class SaverProcess {
  public:
   // Starts "<scr> <args>"; the command line is exactly that.
   explicit SaverProcess(const std::string& args);
+  // Starts another program the same way: "\"<program>\" <args>".
+  SaverProcess(const std::string& program, const std::string& args);
   ~SaverProcess();  // ends the process if it is still running
   SaverProcess(const SaverProcess&) = delete;
   SaverProcess& operator=(const SaverProcess&) = delete;
@@ -36,6 +38,8 @@ class SaverProcess {
   void Kill();
 
  private:
+  void Start(const std::string& command);
+
   PROCESS_INFORMATION info_{};
 };
 

@@ -1,0 +1,422 @@
+#!/usr/bin/env python3
+"""Measurements for bench.sh, each printing one line of key=value pairs.
+
+  wait-mapped  time from a start (ns, CLOCK_REALTIME) until a visible X window
+               with the title and the screen's size exists
+  cpu          CPU of given processes over a window, as % of one core
+  track        the picture's position on the X screen, sampled over a
+               while, unfolded across bounces into ticks per second
+  exit-latency time from a key press sent with xdotool to the exit of a pid
+  summarize    the table of min / median / max from bench.sh's results
+"""
+
+import argparse
+import json
+import os
+import select
+import statistics
+import struct
+import subprocess
+import sys
+import time
+
+
+def emit(**values):
+    print(" ".join(f"{k}={v}" for k, v in values.items()), flush=True)
+
+
+# --- wait-mapped ------------------------------------------------------------
+
+def wait_mapped(args):
+    deadline = time.monotonic() + args.timeout
+    command = ["xdotool", "search", "--onlyvisible", "--name", args.title,
+               "getwindowgeometry", "--shell", "%@"]
+    while time.monotonic() < deadline:
+        result = subprocess.run(command, capture_output=True, text=True)
+        now = time.time_ns()
+        sizes = {}
+        for line in result.stdout.splitlines():
+            key, _, value = line.partition("=")
+            sizes[key] = value
+            if key == "HEIGHT" and sizes.get("WIDTH") == str(args.width) \
+                    and value == str(args.height):
+                emit(map_ms=f"{(now - args.since) / 1e6:.1f}")
+                return 0
+        time.sleep(0.002)
+    emit(map_ms="nan")
+    return 1
+
+
+# --- cpu --------------------------------------------------------------------
+
+CLOCK_TICKS = os.sysconf("SC_CLK_TCK")
+
+
+def cpu_ticks(pid):
+    with open(f"/proc/{pid}/stat") as f:
+        fields = f.read().rsplit(")", 1)[1].split()
+    return int(fields[11]) + int(fields[12])  # utime, stime
+
+
+def parse_group(text):
+    group = []
+    for item in filter(None, (text or "").split(",")):
+        label, _, pid = item.rpartition(":")
+        group.append((label or pid, int(pid)))
+    return group
+
+
+def cpu(args):
+    main = parse_group(args.main)
+    others = [pid for _, pid in parse_group(args.others)]
+    start = time.monotonic()
+    before = {pid: cpu_ticks(pid) for _, pid in main}
+    others_before = {}
+    for pid in others:
+        try:
+            others_before[pid] = cpu_ticks(pid)
+        except OSError:
+            pass
+    time.sleep(args.seconds)
+    after = {pid: cpu_ticks(pid) for _, pid in main}
+    elapsed = time.monotonic() - start
+    others_used = 0
+    for pid, ticks in others_before.items():
+        try:
+            others_used += cpu_ticks(pid) - ticks
+        except OSError:
+            pass
+
+    def percent(ticks):
+        return f"{100.0 * ticks / CLOCK_TICKS / elapsed:.2f}"
+
+    values = {f"cpu_{label}": percent(after[pid] - before[pid]) for label, pid in main}
+    values["cpu_total"] = percent(sum(after[pid] - before[pid] for _, pid in main))
+    values["cpu_others"] = percent(others_used)
+    values["cpu_window_s"] = f"{elapsed:.2f}"
+    emit(**values)
+    return 0
+
+
+# --- track ------------------------------------------------------------------
+
+def capture():
+    """The root window as (width, height, rows of 32-bit pixels)."""
+    data = subprocess.run(["xwd", "-root", "-silent"], capture_output=True, check=True).stdout
+    header = struct.unpack_from(">25I", data, 0)
+    header_size, width, height = header[0], header[4], header[5]
+    bits_per_pixel, bytes_per_line, colours = header[11], header[12], header[19]
+    if bits_per_pixel != 32:
+        raise SystemExit(f"track: {bits_per_pixel} bits per pixel, only 32 is handled")
+    offset = header_size + colours * 12
+    rows = [data[offset + y * bytes_per_line: offset + y * bytes_per_line + width * 4]
+            for y in range(height)]
+    return width, height, rows
+
+
+def non_black_box(width, rows):
+    """Left, top, right, bottom (exclusive) of what is not black, or None."""
+    top = bottom = None
+    left, right = width, 0
+    for y, row in enumerate(rows):
+        stripped = row.lstrip(b"\0")
+        if not stripped:
+            continue
+        if top is None:
+            top = y
+        bottom = y + 1
+        # Pixels are 4 bytes; a leading zero channel of the first lit pixel
+        # must not count as black.
+        left = min(left, (len(row) - len(stripped)) // 4)
+        right = max(right, (len(row.rstrip(b"\0")) + 3) // 4)
+    if top is None:
+        return None
+    return left, top, right, bottom
+
+
+def reflection_point(start, step, box, screen):
+    """The farthest position the bounce rule reaches: the first position on
+    the start + n * step grid with position + box greater than the screen."""
+    n = max(0, int((screen - box - start) // step))
+    while start + n * step + box <= screen:
+        n += 1
+    return start + n * step
+
+
+def unfold(samples, span_x, span_y):
+    """Distance travelled along each axis between samples, choosing for each
+    sample the directions that make both axes advance alike (each tick moves
+    both axes by one step)."""
+    def candidates(p, span):
+        return [p, 2 * span - p]  # moving forward, moving back
+
+    def advance(a, b, span):
+        return (b - a) % (2 * span)
+
+    states = [(dx, dy) for dx in (0, 1) for dy in (0, 1)]
+    cost = {s: 0.0 for s in states}
+    paths = {s: [] for s in states}
+    for (_, x0, y0), (_, x1, y1) in zip(samples, samples[1:]):
+        new_cost, new_paths = {}, {}
+        for s1 in states:
+            u1x, u1y = candidates(x1, span_x)[s1[0]], candidates(y1, span_y)[s1[1]]
+            best = None
+            for s0 in states:
+                u0x, u0y = candidates(x0, span_x)[s0[0]], candidates(y0, span_y)[s0[1]]
+                ax, ay = advance(u0x, u1x, span_x), advance(u0y, u1y, span_y)
+                # Unequal advances are wrong; so is going the long way round.
+                c = cost[s0] + abs(ax - ay) + 0.1 * (ax + ay)
+                if best is None or c < best[0]:
+                    best = (c, s0, ax, ay)
+            new_cost[s1] = best[0]
+            new_paths[s1] = paths[best[1]] + [(best[2], best[3])]
+        cost, paths = new_cost, new_paths
+    best_state = min(states, key=lambda s: cost[s])
+    return paths[best_state]
+
+
+def slope(points):
+    n = len(points)
+    mean_t = sum(t for t, _ in points) / n
+    mean_u = sum(u for _, u in points) / n
+    num = sum((t - mean_t) * (u - mean_u) for t, u in points)
+    den = sum((t - mean_t) ** 2 for t, _ in points)
+    return num / den if den else float("nan")
+
+
+def track(args):
+    shots = []
+    start = time.monotonic()
+    while time.monotonic() - start < args.seconds:
+        t0 = time.monotonic()
+        shot = capture()
+        t1 = time.monotonic()
+        shots.append(((t0 + t1) / 2, shot))
+        time.sleep(max(0.0, args.interval - (time.monotonic() - t0)))
+
+    tpp = args.twips_per_pixel
+    box_w, box_h = args.box_twips
+    start_x, start_y = args.start_twips
+    boxes = []
+    for t, (width, height, rows) in shots:
+        box = non_black_box(width, rows)
+        if box:
+            boxes.append((t, box))
+    if len(boxes) < 3:
+        emit(sampled_ticks_per_s="nan", samples=len(boxes))
+        return 1
+    # What is visible of the box may lack a border drawn in black; unclipped
+    # samples tell how much.
+    seen_w = max(r - l for _, (l, _, r, _) in boxes if r < width)
+    seen_h = max(b - t for _, (_, t, _, b) in boxes if b < height)
+    inset_x = round((box_w / tpp - seen_w) / 2)
+    inset_y = round((box_h / tpp - seen_h) / 2)
+    span_x = round(reflection_point(start_x, args.step, box_w, width * tpp) / tpp)
+    span_y = round(reflection_point(start_y, args.step, box_h, height * tpp) / tpp)
+    samples = [(t, l - inset_x, tp - inset_y) for t, (l, tp, _, _) in boxes]
+    steps = unfold(samples, span_x, span_y)
+
+    travelled = [(samples[0][0], 0.0)]
+    disagreement = 0
+    for (t, _, _), (ax, ay) in zip(samples[1:], steps):
+        travelled.append((t, travelled[-1][1] + (ax + ay) / 2))
+        disagreement += abs(ax - ay)
+    pixels_per_tick = args.step / tpp
+    rate = slope(travelled) / pixels_per_tick
+    if args.dump:
+        with open(args.dump, "w") as f:
+            json.dump({"span": [span_x, span_y], "inset": [inset_x, inset_y],
+                       "samples": samples, "steps": steps}, f)
+    emit(sampled_ticks_per_s=f"{rate:.1f}", samples=len(samples),
+         sampled_px=f"{travelled[-1][1]:.0f}", axis_disagreement_px=disagreement)
+    return 0
+
+
+# --- exit-latency ------------------------------------------------------------
+
+def exit_latency(args):
+    pidfd = os.pidfd_open(args.pid)
+    t0 = time.monotonic_ns()
+    key = subprocess.Popen(["xdotool", "key", "a"])
+    ready, _, _ = select.select([pidfd], [], [], args.timeout)
+    t1 = time.monotonic_ns()
+    key.wait()
+    os.close(pidfd)
+    if not ready:
+        emit(exit_ms="nan")
+        return 1
+    emit(exit_ms=f"{(t1 - t0) / 1e6:.1f}")
+    return 0
+
+
+# --- summarize ----------------------------------------------------------------
+
+ROWS = [
+    ("cpu_total", "CPU %: program + wineserver + Xvfb", 2),
+    ("cpu_prog", "  of which the program", 2),
+    ("cpu_server", "  of which wineserver", 2),
+    ("cpu_xvfb", "  of which Xvfb", 2),
+    ("cpu_others", "CPU %: other Wine processes (holder, explorer, services)", 2),
+    ("ticks_per_s", "ticks/s (own count; Zimro: sampled from the screen)", 1),
+    ("sampled_ticks_per_s", "ticks/s sampled from the screen", 1),
+    ("cpu_us_per_tick", "CPU µs per tick (total)", 1),
+    ("map_ms", "start → full-screen window mapped, ms", 1),
+    ("exit_ms", "key press → process exit, ms", 1),
+    ("vmhwm_kb", "peak resident (VmHWM), kB", 0),
+    ("rss_before_kb", "resident before (VmRSS), kB", 0),
+    ("rss_after_kb", "resident after (VmRSS), kB", 0),
+    ("rss_growth_kb", "resident growth, kB", 0),
+    ("private_before_kb", "private bytes before (GetProcessMemoryInfo), kB", 0),
+    ("private_after_kb", "private bytes after, kB", 0),
+    ("private_growth_kb", "private bytes growth, kB", 0),
+    ("gdi_before", "GDI objects before (GetGuiResources)", 0),
+    ("gdi_after", "GDI objects after", 0),
+    ("user_before", "USER objects before (GetGuiResources)", 0),
+    ("user_after", "USER objects after", 0),
+    ("exe_bytes", "executable size, bytes", 0),
+]
+GROWTH_TOLERANCE_KB = 100
+
+
+def summarize(args):
+    results = {}
+    programs = []
+    with open(args.results) as f:
+        for line in f:
+            program, _, metric, value = line.rstrip("\n").split("\t")
+            if program not in programs:
+                programs.append(program)
+            try:
+                number = float(value)
+            except ValueError:
+                continue
+            results.setdefault((program, metric), []).append(number)
+
+    def values(program, metric):
+        return [v for v in results.get((program, metric), []) if v == v]
+
+    def cell(program, metric, digits):
+        vs = values(program, metric)
+        if not vs:
+            return "–"
+        fmt = f"{{:.{digits}f}}"
+        if len(vs) == 1:
+            return fmt.format(vs[0])
+        return " / ".join(fmt.format(x) for x in (min(vs), statistics.median(vs), max(vs)))
+
+    lines = [f"# Cost of the bouncing picture under Wine ({args.note})", "",
+             "min / median / max over the rounds (one value: measured once)", "",
+             "| figure | " + " | ".join(programs) + " |",
+             "|---|" + "---|" * len(programs)]
+    for metric, label, digits in ROWS:
+        if not any(values(p, metric) for p in programs):
+            continue
+        lines.append(f"| {label} | " + " | ".join(cell(p, metric, digits) for p in programs)
+                     + " |")
+
+    def median(program, metric):
+        vs = values(program, metric)
+        return statistics.median(vs) if vs else float("nan")
+
+    zimro, same, floor = args.zimro, args.reference, args.floor
+    # Rounds interleave the programs, so a round's ratio compares like with like.
+    by_round = {}
+    with open(args.results) as f:
+        for line in f:
+            program, rnd, metric, value = line.rstrip("\n").split("\t")
+            if metric == "cpu_total":
+                by_round.setdefault(rnd, {})[program] = float(value)
+    ratios = [r[zimro] / r[same] for r in by_round.values() if zimro in r and same in r
+              and r[same] > 0]
+    ratio_text = ("–" if not ratios else " / ".join(
+        f"{x:.2f}" for x in (min(ratios), statistics.median(ratios), max(ratios))))
+    ratio = statistics.median(ratios) if ratios else float("nan")
+    floor_ratio = median(zimro, "cpu_total") / median(floor, "cpu_total")
+    exit_ms = median(zimro, "exit_ms")
+    growth = [v for m in ("rss_growth_kb", "private_growth_kb") for v in values(zimro, m)]
+    handles = [v for m in ("gdi_before", "gdi_after", "user_before", "user_after")
+               for v in values(zimro, m)]
+    handle_growth = [a - b for m0, m1 in (("gdi_before", "gdi_after"),
+                                          ("user_before", "user_after"))
+                     for b, a in zip(values(zimro, m0), values(zimro, m1))]
+
+    def verdict(ok):
+        return "met" if ok else "NOT met"
+
+    lines += ["", "## Goals", "",
+              f"- CPU ≤ 1.2 × the same-cadence reference: ratio per round "
+              f"(min / median / max) {ratio_text}: {verdict(ratio <= 1.2)}. "
+              f"Against the 16 ms floor: {floor_ratio:.2f} × (medians).",
+              f"- Key press → exit under 50 ms (median): {exit_ms:.1f} ms: "
+              f"{verdict(exit_ms < 50)}.",
+              f"- No growth of memory over the run (resident and private bytes, "
+              f"≤ {GROWTH_TOLERANCE_KB} kB counts as none): largest growth "
+              f"{max(growth) if growth else float('nan'):.0f} kB: "
+              f"{verdict(bool(growth) and max(growth) <= GROWTH_TOLERANCE_KB)}.",
+              ("- GDI/USER objects: GetGuiResources returns 0 for every process under "
+               "this Wine, so handle growth cannot be seen this way; the memory "
+               "figures stand in for it."
+               if handles and not any(handles) else
+               f"- No growth of GDI/USER objects: largest growth "
+               f"{max(handle_growth) if handle_growth else float('nan'):.0f}: "
+               f"{verdict(bool(handle_growth) and max(handle_growth) <= 0)}."),
+              ""]
+    text = "\n".join(lines)
+    print(text)
+    with open(args.output, "w") as f:
+        f.write(text + "\n")
+    return 0
+
+
+def main():
+    parser = argparse.ArgumentParser()
+    sub = parser.add_subparsers(dest="command", required=True)
+
+    p = sub.add_parser("wait-mapped")
+    p.add_argument("--title", required=True)
+    p.add_argument("--since", type=int, required=True)
+    p.add_argument("--width", type=int, required=True)
+    p.add_argument("--height", type=int, required=True)
+    p.add_argument("--timeout", type=float, default=30)
+    p.set_defaults(run=wait_mapped)
+
+    p = sub.add_parser("cpu")
+    p.add_argument("--seconds", type=float, required=True)
+    p.add_argument("--main", required=True, help="label:pid,...")
+    p.add_argument("--others", default="", help="pid,...")
+    p.set_defaults(run=cpu)
+
+    def pair(text):
+        a, b = text.split(",")
+        return float(a), float(b)
+
+    p = sub.add_parser("track")
+    p.add_argument("--seconds", type=float, default=3)
+    p.add_argument("--interval", type=float, default=0.15)
+    p.add_argument("--box-twips", type=pair, required=True, help="outer width,height")
+    p.add_argument("--start-twips", type=pair, default=(360.0, 1080.0))
+    p.add_argument("--step", type=float, default=40)
+    p.add_argument("--twips-per-pixel", type=float, default=15)
+    p.add_argument("--dump")
+    p.set_defaults(run=track)
+
+    p = sub.add_parser("exit-latency")
+    p.add_argument("--pid", type=int, required=True)
+    p.add_argument("--timeout", type=float, default=10)
+    p.set_defaults(run=exit_latency)
+
+    p = sub.add_parser("summarize")
+    p.add_argument("results")
+    p.add_argument("output")
+    p.add_argument("--zimro", required=True)
+    p.add_argument("--reference", required=True)
+    p.add_argument("--floor", required=True)
+    p.add_argument("--note", default="")
+    p.set_defaults(run=summarize)
+
+    args = parser.parse_args()
+    sys.exit(args.run(args))
+
+
+if __name__ == "__main__":
+    main()

@@ -1,0 +1,100 @@
+#!/usr/bin/env bash
+# Runs every mode of the saver under Wine on a virtual display and takes a
+# screenshot of each into build/screenshots/: the full-screen saver, the
+# password prompt over it, the change-password dialog over a host, the
+# preview in the host's window, and the setup dialog.
+set -uo pipefail
+cd "$(dirname "$0")/.."
+root=$PWD
+# ZIMRO_BUILD: another build tree to take the programs from and write to.
+build=${ZIMRO_BUILD:-$root/build}
+scr="$build/win32/Zimro.scr"
+host="$build/win32/SaverHost.exe"
+shots="$build/screenshots"
+for f in "$scr" "$host"; do
+  [ -f "$f" ] || { echo "demo: $f is missing; run 'make build' first"; exit 1; }
+done
+. scripts/wine-env.sh
+
+# Always a display of our own, so that the shots show nothing else.
+unset ZIMRO_USE_DISPLAY
+trap wine_env_stop EXIT
+echo "demo: starting a virtual display and a fresh Wine prefix"
+wine_env_start "$build/wine/demo-prefix"
+wine_env_hold_desktop "$build/win32/hold_desktop.exe"
+mkdir -p "$shots"
+rm -f "$shots"/*.png
+
+settings='HKCU\Software\Vandrel\Zimro Screen Saver'
+desktop='HKCU\Control Panel\Desktop'
+reg() { wine reg "$@" </dev/null >/dev/null 2>&1; }
+visible() { xdotool search --onlyvisible --name "$1" >/dev/null 2>&1; }
+wait_for() {
+  for _ in $(seq 1 100); do visible "$1" && return 0; sleep 0.1; done
+  echo "demo: no window titled '$1' appeared"
+  return 1
+}
+shot() {
+  import -window root "$shots/$1.png"
+  echo "demo: $shots/$1.png"
+}
+ended() {
+  for _ in $(seq 1 50); do kill -0 "$1" 2>/dev/null || return 0; sleep 0.1; done
+  kill "$1" 2>/dev/null
+}
+
+# Where a control of a window lies on the screen. Wine draws the frame of an
+# unmanaged window inside its X window, so the client area starts below the
+# caption; a few pixels off still land inside a button.
+click_client() {
+  local id x y
+  id=$(xdotool search --onlyvisible --name "$1" | head -n 1)
+  eval "$(xdotool getwindowgeometry --shell "$id")"
+  xdotool mousemove $((X + 3 + $2)) $((Y + 22 + $3)) click 1
+}
+
+echo "demo: the full-screen saver"
+xdotool mousemove 500 400
+wine "$scr" /s </dev/null >/dev/null 2>&1 &
+saver=$!
+wait_for '^Screen Saver Main Form$' && sleep 2 && shot 1-saver
+# The first movement is only recorded; the second one ends the saver.
+xdotool mousemove 520 420; sleep 0.2; xdotool mousemove 560 460
+ended "$saver"
+
+echo "demo: the password prompt over the saver"
+reg add "$settings" /v Password /t REG_SZ /d DEMO /f
+reg add "$desktop" /v ScreenSaveUsePassword /t REG_SZ /d 1 /f
+wine "$scr" /s </dev/null >/dev/null 2>&1 &
+saver=$!
+wait_for '^Screen Saver Main Form$' && sleep 1
+xdotool key a
+sleep 1.5
+shot 2-password-prompt
+kill "$saver" 2>/dev/null; wait "$saver" 2>/dev/null
+reg delete "$settings" /f
+reg delete "$desktop" /v ScreenSaveUsePassword /f
+
+echo "demo: the host with the preview, the change-password dialog over it"
+wine "$host" "$(wine winepath -w "$scr" </dev/null 2>/dev/null | tr -d '\r')" </dev/null >/dev/null 2>&1 &
+hostpid=$!
+wait_for '^Saver Host$' && sleep 2 && shot 4-preview-in-host
+click_client '^Saver Host$' 244 123   # "Change password"
+wait_for '^Zimro Screen Saver Password$' && sleep 1 && shot 3-change-password
+xdotool key Escape
+sleep 1
+
+echo "demo: the setup dialog"
+click_client '^Saver Host$' 244 85    # "Settings", which passes /c:<host window>
+wait_for '^Zimro Screensaver Setup$' && sleep 1 && shot 5-setup-from-host
+xdotool key Return
+sleep 1
+xdotool key alt+F4
+ended "$hostpid"
+
+wine "$scr" /c </dev/null >/dev/null 2>&1 &
+setup=$!
+wait_for '^Zimro Screensaver Setup$' && sleep 1 && shot 5-setup
+xdotool key Return
+ended "$setup"
+echo "demo: done"

@@ -1,0 +1,165 @@
+#include "password/pass_change.h"
+
+#include <windows.h>
+
+#include <string>
+
+#include "forms/msgbox.h"
+#include "password/password_box.h"
+#include "password/placement.h"
+#include "password/scrambler.h"
+#include "startup/settings.h"
+
+namespace zimro {
+namespace {
+
+using forms::ButtonRole;
+using forms::FontSpec;
+using forms::FormSpec;
+
+constexpr FontSpec kRegular{.face = "MS Sans Serif", .points = 8.25f, .bold = false};
+constexpr forms::OleColor kBlack = 0x00000000;
+constexpr forms::OleColor kButtonShadow = 0x80000010;
+constexpr forms::OleColor kWindowBack = 0x80000005;
+
+constexpr char kTitle[] = "Change Password";
+// MB_ICONERROR with the OK button alone.
+constexpr UINT kStop = 16;
+constexpr char kWrongOld[] =
+    "The value for Old Password is not correct.\r\n\r\n"
+    "Check your screen-saver password, and then try again.";
+constexpr char kMismatch[] =
+    "The value for New Password and Retype New Password do not match.\r\n\r\n"
+    "Try again";
+constexpr char kNotSaved[] =
+    "The new password could not be saved.\r\n\r\n"
+    "Check that you can change your settings, and then try again.";
+
+// HostWindow holds a handle as the 32-bit value the host printed; handles
+// are sign-extended 32-bit values wherever they are wider.
+HWND AsWindow(std::int32_t handle) {
+  return reinterpret_cast<HWND>(static_cast<INT_PTR>(handle));
+}
+
+}  // namespace
+
+PassChange::PassChange()
+    : Form(FormSpec{.caption = "Zimro Screen Saver Password",
+                    .clientWidth = 5040,
+                    .clientHeight = 1920,
+                    .border = forms::BorderStyle::FixedDialog,
+                    .controlBox = true,
+                    .showInTaskbar = false,
+                    .icon = true,
+                    .foreColor = 0x80000008,
+                    .font = {.face = "MS Sans Serif", .points = 8.25f, .bold = true}}),
+      Command1(*this,
+               {.left = 1248, .top = 1536, .width = 1032, .height = 336, .caption = "OK",
+                .backColor = kWindowBack},
+               ButtonRole::Default),
+      Command3(*this,
+               {.left = 2724, .top = 1536, .width = 1056, .height = 324, .caption = "Cancel",
+                .backColor = kWindowBack},
+               ButtonRole::Cancel),
+      Label4(*this,
+             {.left = 168, .top = 120, .width = 1356, .height = 192,
+              .caption = "Change Password:", .font = kRegular, .foreColor = kBlack},
+             true),
+      Label1(*this, {.left = 300, .top = 360, .width = 1512, .height = 240,
+                     .caption = "&Old Password:", .font = kRegular, .foreColor = kBlack}),
+      Text1(*this, {.left = 2760, .top = 300, .width = 2115, .height = 300}, {.password = true}),
+      Label2(*this, {.left = 300, .top = 780, .width = 1608, .height = 240,
+                     .caption = "&New Password:", .font = kRegular, .foreColor = kBlack}),
+      Text2(*this, {.left = 2760, .top = 720, .width = 2115, .height = 300}, {.password = true}),
+      Label3(*this, {.left = 300, .top = 1200, .width = 2412, .height = 240,
+                     .caption = "&Retype New Password:", .font = kRegular, .foreColor = kBlack}),
+      Text3(*this, {.left = 2760, .top = 1140, .width = 2115, .height = 300}, {.password = true}) {
+  Command1.onClick = [this] { Command1_Click(); };
+  Command3.onClick = [this] { Command3_Click(); };
+}
+
+void PassChange::Form_Load() {
+  ProgramState& state = State();
+  RECT host{state.HostRect.left, state.HostRect.top, state.HostRect.right, state.HostRect.bottom};
+  const HWND hostWindow = AsWindow(state.HostWindow);
+  // Without a host window to sit over (none given, or one that is gone) the
+  // rectangle would put the dialog at the screen's top-left corner, half off
+  // it; the screen's centre is where such a dialog belongs.
+  if (hostWindow == nullptr || !GetWindowRect(hostWindow, &host)) {
+    CentreOnScreen(*this);
+  } else {
+    state.HostRect = {host.left, host.top, host.right, host.bottom};
+    const FormPosition at =
+        PlaceOverHost(state.HostRect, state.TwipsPerPixelX, state.TwipsPerPixelY, Width());
+    Move(at.left, at.top);
+  }
+  MaskPasswordBox(Text1);
+  MaskPasswordBox(Text2);
+  MaskPasswordBox(Text3);
+  state.StoredPassword = ReadStoredPassword();
+  if (state.StoredPassword.empty()) {
+    Label1.SetForeColor(kButtonShadow);
+    Text1.SetEnabled(false);
+  }
+}
+
+// The first paint is the first moment the boxes can take the focus; later
+// paints leave it where the user put it.
+void PassChange::Form_Paint() {
+  if (FocusSet == kTrue) return;
+  FocusSet = kTrue;
+  if (Text1.Enabled()) {
+    Text1.SetFocus();
+  } else {
+    Text2.SetFocus();
+  }
+}
+
+void PassChange::Command1_Click() {
+  ProgramState& state = State();
+  if (!state.StoredPassword.empty() &&
+      ScramblePassword(Text1.Text(), PlatformUpperCase) != state.StoredPassword) {
+    forms::MsgBox(this, kWrongOld, kStop, kTitle);
+    ClearBoxes();
+    Text1.SetFocus();
+    return;
+  }
+  // The entries are compared in full, so two that agree only in the part
+  // the stored form keeps (the first 20 characters) still differ.
+  std::string entered = Text2.Text();
+  std::string again = Text3.Text();
+  PlatformUpperCase(entered);
+  PlatformUpperCase(again);
+  if (entered != again) {
+    forms::MsgBox(this, kMismatch, kStop, kTitle);
+    ClearBoxes();
+    if (!state.StoredPassword.empty()) {
+      Text1.SetFocus();
+    } else {
+      Text2.SetFocus();
+    }
+    return;
+  }
+  const std::string stored = ScramblePassword(Text2.Text(), PlatformUpperCase);
+  // Closing as if the password had been changed, when it has not, would
+  // leave the user trusting a password the saver will never ask for; the
+  // entries stay so that OK can be tried again.
+  if (!SaveStoredPassword(stored)) {
+    forms::MsgBox(this, kNotSaved, kStop, kTitle);
+    Command1.SetFocus();
+    return;
+  }
+  state.StoredPassword = stored;
+  // From the message loop, not from inside the button's own click.
+  RequestUnload();
+}
+
+void PassChange::Command3_Click() { RequestUnload(); }
+
+void PassChange::ClearBoxes() {
+  Text1.SetText("");
+  Text2.SetText("");
+  Text3.SetText("");
+}
+
+}  // namespace zimro

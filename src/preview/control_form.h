@@ -1,0 +1,25 @@
+#pragma once
+// The hidden controller of a "/p" run: it lends its picture box, holding a
+// snapshot of the screen, to the host's preview window, and ends the run
+// when the host takes it back or goes away.
+#include "forms/controls.h"
+#include "forms/form.h"
+#include "forms/message_hook.h"
+
+namespace zimro {
+
+class ControlForm : public forms::Form {
+ public:
+  ControlForm();
+
+  forms::Timer Timer1;
+  forms::PictureBox Picture1;
+  forms::MessageHook Msghook1;
+
+ protected:
+  void Form_Load() override;
+  void Msghook1_Message(UINT message, WPARAM wParam, LPARAM lParam);
+  void Timer1_Timer();
+};
+
+}  // namespace zimro

@@ -1,0 +1,54 @@
+#include "setup/configuration.h"
+
+namespace zimro {
+namespace {
+
+using forms::FontSpec;
+
+constexpr forms::OleColor kBlue = 0x00FF0000;
+constexpr forms::OleColor kWhite = 0x00FFFFFF;
+
+// The headline's face ships with few systems, and it is a narrow one: the
+// line fills its label at 24 pt. The stand-in is a face that Windows and
+// Wine both bring, bold so that it still reads as a headline, and only as
+// large as lets the line fit on one line of the label.
+constexpr FontSpec kHeadlineStandIn{.face = "Tahoma", .points = 15, .bold = true};
+constexpr FontSpec kHeadlineFont{
+    .face = "InkaBod", .points = 24, .bold = false, .standIn = &kHeadlineStandIn};
+constexpr FontSpec kInfoFont{.face = "MS Sans Serif", .points = 9.75f, .bold = false};
+
+}  // namespace
+
+Configuration::Configuration()
+    : Form({.caption = "Zimro Screensaver Setup",
+            .clientWidth = 3645,
+            .clientHeight = 2805,
+            .border = forms::BorderStyle::FixedSingle,
+            .controlBox = true,
+            .showInTaskbar = true,
+            .icon = true,
+            .centred = true}),
+      // The only control that takes the focus comes first in the tab order.
+      CmdOK(*this, {.left = 1200, .top = 2160, .width = 1200, .height = 432, .caption = "&OK"}),
+      Label1(*this, {.left = 480, .top = 0, .width = 2895, .height = 495,
+                     .caption = "No set-up needed.", .font = kHeadlineFont, .foreColor = kBlue}),
+      lblInfo1(*this, {.left = 120, .top = 600, .width = 3375, .height = 375,
+                       .caption = "To find out how to get a personalised", .font = kInfoFont}),
+      lblInfo2(*this, {.left = 240, .top = 840, .width = 3135, .height = 375,
+                       .caption = "version of this screensaver e-mail", .font = kInfoFont}),
+      lblInfo3(*this, {.left = 720, .top = 1200, .width = 2175, .height = 255,
+                       .caption = "info@vandrel.example", .font = kInfoFont, .foreColor = kBlue}),
+      lblInfo4(*this, {.left = 600, .top = 1560, .width = 2535, .height = 255,
+                       .caption = "with the subject line \"SS info\"", .font = kInfoFont}) {
+  // Each pair, a dark line with a white one 15 twips below, is one etched
+  // separator: under the headline, and above the button.
+  AddLine({.x1 = 135, .y1 = 540, .x2 = 3510, .y2 = 540});
+  AddLine({.x1 = 120, .y1 = 555, .x2 = 3525, .y2 = 555, .color = kWhite});
+  AddLine({.x1 = 120, .y1 = 1965, .x2 = 3495, .y2 = 1965});
+  AddLine({.x1 = 105, .y1 = 1980, .x2 = 3510, .y2 = 1980, .color = kWhite});
+  CmdOK.onClick = [this] { CmdOK_Click(); };
+}
+
+void Configuration::CmdOK_Click() { Unload(); }
+
+}  // namespace zimro

@@ -1,0 +1,815 @@
+// The real Zimro.scr with "/a": the change-password dialog over a host
+// window, driven with real input. And Saver Host, which passes a saver the
+// command lines of the display settings.
+#include <gtest/gtest.h>
+#include <windows.h>
+
+#include <sddl.h>
+#include <tlhelp32.h>
+
+#include <algorithm>
+#include <chrono>
+#include <fstream>
+#include <functional>
+#include <future>
+#include <optional>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "driver.h"
+#include "e2e_paths.h"
+#include "password/scrambler.h"
+
+namespace e2e {
+namespace {
+
+constexpr char kDialogTitle[] = "Zimro Screen Saver Password";
+constexpr char kBoxTitle[] = "Change Password";
+constexpr char kSaverTitle[] = "Screen Saver Main Form";
+constexpr char kSettings[] = "Software\\Vandrel\\Zimro Screen Saver";
+constexpr char kDesktop[] = "Control Panel\\Desktop";
+constexpr char kWrongOld[] =
+    "The value for Old Password is not correct.\r\n\r\n"
+    "Check your screen-saver password, and then try again.";
+constexpr char kMismatch[] =
+    "The value for New Password and Retype New Password do not match.\r\n\r\nTry again";
+constexpr char kNotSaved[] =
+    "The new password could not be saved.\r\n\r\n"
+    "Check that you can change your settings, and then try again.";
+
+void UpperAnsi(std::string& text) {
+  if (!text.empty()) CharUpperBuffA(text.data(), static_cast<DWORD>(text.size()));
+}
+
+std::string StoredForm(const std::string& typed) {
+  return zimro::ScramblePassword(typed, &UpperAnsi);
+}
+
+std::string Decimal(HWND window) { return std::to_string(reinterpret_cast<UINT_PTR>(window)); }
+
+std::string ClassOf(HWND window) {
+  char name[64] = {};
+  GetClassNameA(window, name, sizeof name);
+  return name;
+}
+
+std::string TextOf(HWND window) {
+  char text[512] = {};
+  GetWindowTextA(window, text, sizeof text);
+  return text;
+}
+
+std::vector<HWND> Children(HWND parent) {
+  std::vector<HWND> children;
+  for (HWND c = GetWindow(parent, GW_CHILD); c; c = GetWindow(c, GW_HWNDNEXT))
+    children.push_back(c);
+  return children;
+}
+
+HWND ChildWithText(HWND parent, const char* cls, const std::string& text) {
+  for (HWND c : Children(parent))
+    if (ClassOf(c) == cls && TextOf(c) == text) return c;
+  return nullptr;
+}
+
+struct Collect {
+  DWORD pid;
+  std::function<bool(HWND)> accept;
+  std::vector<HWND> found;
+};
+
+BOOL CALLBACK CollectOne(HWND window, LPARAM param) {
+  auto* c = reinterpret_cast<Collect*>(param);
+  if (WindowProcess(window) == c->pid && c->accept(window)) c->found.push_back(window);
+  return TRUE;
+}
+
+std::vector<HWND> TopLevel(DWORD pid, std::function<bool(HWND)> accept) {
+  Collect collect{pid, std::move(accept), {}};
+  EnumWindows(&CollectOne, reinterpret_cast<LPARAM>(&collect));
+  return collect.found;
+}
+
+std::vector<HWND> MessageBoxes(DWORD pid) {
+  return TopLevel(pid, [](HWND w) { return IsWindowVisible(w) && ClassOf(w) == "#32770"; });
+}
+
+// The keyboard focus of the thread that owns `window` (another process's).
+HWND FocusOf(HWND window) {
+  GUITHREADINFO info{};
+  info.cbSize = sizeof info;
+  if (!GetGUIThreadInfo(GetWindowThreadProcessId(window, nullptr), &info)) return nullptr;
+  return info.hwndFocus;
+}
+
+bool FocusComesTo(HWND window, HWND control) {
+  return WaitFor([&] { return FocusOf(window) == control; }, 3000ms);
+}
+
+POINT CentreOf(HWND window) {
+  RECT r{};
+  GetWindowRect(window, &r);
+  return {(r.left + r.right) / 2, (r.top + r.bottom) / 2};
+}
+
+void ClickOn(HWND window) {
+  const POINT p = CentreOf(window);
+  MoveMouseTo(p.x, p.y);
+  ClickLeft();
+}
+
+// What a box holds, asked of the box itself: GetWindowText on another
+// process's window reads only the text the system keeps for its caption.
+int TextLength(HWND box) {
+  char text[256] = {};
+  return static_cast<int>(SendMessageA(box, WM_GETTEXT, sizeof text, reinterpret_cast<LPARAM>(text)));
+}
+
+// A top-level window of the test's own for the dialog to sit over, with a
+// thread that keeps its messages flowing.
+class HostWindow {
+ public:
+  explicit HostWindow(RECT at) {
+    std::promise<HWND> made;
+    auto ready = made.get_future();
+    thread_ = std::thread([at, &made] {
+      WNDCLASSA wc{};
+      wc.lpfnWndProc = &HostWindow::Proc;
+      wc.hInstance = GetModuleHandleA(nullptr);
+      wc.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_WINDOW + 1);
+      wc.lpszClassName = "ZimroTestHost";
+      RegisterClassA(&wc);  // fails harmlessly when a host before this one registered it
+      HWND window = CreateWindowExA(0, wc.lpszClassName, "Test Host",
+                                    WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU, at.left, at.top,
+                                    at.right - at.left, at.bottom - at.top, nullptr, nullptr,
+                                    wc.hInstance, nullptr);
+      // Not activated: the dialog is what takes the keyboard.
+      ShowWindow(window, SW_SHOWNOACTIVATE);
+      made.set_value(window);
+      MSG msg;
+      while (GetMessageA(&msg, nullptr, 0, 0) > 0) DispatchMessageA(&msg);
+    });
+    hwnd_ = ready.get();
+  }
+  ~HostWindow() { Close(); }
+  HostWindow(const HostWindow&) = delete;
+  HostWindow& operator=(const HostWindow&) = delete;
+
+  HWND hwnd() const { return hwnd_; }
+  void Close() {
+    if (!thread_.joinable()) return;
+    PostMessageA(hwnd_, WM_CLOSE, 0, 0);
+    thread_.join();
+  }
+
+ private:
+  static LRESULT CALLBACK Proc(HWND window, UINT msg, WPARAM wParam, LPARAM lParam) {
+    if (msg == WM_DESTROY) {
+      PostQuitMessage(0);
+      return 0;
+    }
+    return DefWindowProcA(window, msg, wParam, lParam);
+  }
+
+  std::thread thread_;
+  HWND hwnd_ = nullptr;
+};
+
+// The dialog's controls, found by what they are: buttons and label by
+// caption, the three boxes from top to bottom.
+struct Dialog {
+  HWND window = nullptr;
+  HWND ok = nullptr, cancel = nullptr, label1 = nullptr;
+  HWND text1 = nullptr, text2 = nullptr, text3 = nullptr;
+};
+
+Dialog FindDialog(HWND window) {
+  Dialog d;
+  d.window = window;
+  d.ok = ChildWithText(window, "Button", "OK");
+  d.cancel = ChildWithText(window, "Button", "Cancel");
+  d.label1 = ChildWithText(window, "Static", "&Old Password:");
+  std::vector<HWND> boxes;
+  for (HWND c : Children(window))
+    if (ClassOf(c) == "Edit") boxes.push_back(c);
+  std::sort(boxes.begin(), boxes.end(), [](HWND a, HWND b) { return CentreOf(a).y < CentreOf(b).y; });
+  if (boxes.size() == 3) {
+    d.text1 = boxes[0];
+    d.text2 = boxes[1];
+    d.text3 = boxes[2];
+  }
+  return d;
+}
+
+// Makes the settings key refuse writes from this user, as a locked-down
+// profile does, until released. Wine enforces the list when a key is opened.
+class DeniedWrites {
+ public:
+  explicit DeniedWrites(const std::string& key) : key_(key) {
+    HKEY k = nullptr;
+    if (RegOpenKeyExA(HKEY_CURRENT_USER, key.c_str(), 0, READ_CONTROL, &k) != ERROR_SUCCESS) return;
+    DWORD size = 0;
+    RegGetKeySecurity(k, DACL_SECURITY_INFORMATION, nullptr, &size);
+    original_.resize(size);
+    if (RegGetKeySecurity(k, DACL_SECURITY_INFORMATION, original_.data(), &size) != ERROR_SUCCESS)
+      original_.clear();
+    RegCloseKey(k);
+    const std::string sddl = "D:(D;;DCLC;;;" + UserSid() + ")(A;;KA;;;WD)";
+    PSECURITY_DESCRIPTOR deny = nullptr;
+    if (!ConvertStringSecurityDescriptorToSecurityDescriptorA(sddl.c_str(), SDDL_REVISION_1,
+                                                              &deny, nullptr))
+      return;
+    Apply(deny);
+    LocalFree(deny);
+  }
+  ~DeniedWrites() { Release(); }
+  DeniedWrites(const DeniedWrites&) = delete;
+  DeniedWrites& operator=(const DeniedWrites&) = delete;
+
+  void Release() {
+    if (original_.empty()) return;
+    Apply(original_.data());
+    original_.clear();
+  }
+
+ private:
+  static std::string UserSid() {
+    HANDLE token = nullptr;
+    if (!OpenProcessToken(GetCurrentProcess(), TOKEN_QUERY, &token)) return "";
+    DWORD size = 0;
+    GetTokenInformation(token, TokenUser, nullptr, 0, &size);
+    std::vector<BYTE> user(size);
+    std::string result;
+    char* sid = nullptr;
+    if (GetTokenInformation(token, TokenUser, user.data(), size, &size) &&
+        ConvertSidToStringSidA(reinterpret_cast<TOKEN_USER*>(user.data())->User.Sid, &sid)) {
+      result = sid;
+      LocalFree(sid);
+    }
+    CloseHandle(token);
+    return result;
+  }
+
+  void Apply(PSECURITY_DESCRIPTOR descriptor) {
+    HKEY k = nullptr;
+    if (RegOpenKeyExA(HKEY_CURRENT_USER, key_.c_str(), 0, WRITE_DAC, &k) != ERROR_SUCCESS) return;
+    RegSetKeySecurity(k, DACL_SECURITY_INFORMATION, descriptor);
+    RegCloseKey(k);
+  }
+
+  std::string key_;
+  std::vector<BYTE> original_;
+};
+
+bool Writable(const std::string& key) {
+  HKEY k = nullptr;
+  if (RegOpenKeyExA(HKEY_CURRENT_USER, key.c_str(), 0, KEY_SET_VALUE, &k) != ERROR_SUCCESS)
+    return false;
+  RegCloseKey(k);
+  return true;
+}
+
+class ChangePassword : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    DeleteUserKey(kSettings);
+    DeleteUserValue(kDesktop, "ScreenSaveUsePassword");
+    SetScreenSaverActive(true);
+    ParkCursor();
+  }
+  void TearDown() override {
+    DeleteUserKey(kSettings);
+    DeleteUserValue(kDesktop, "ScreenSaveUsePassword");
+  }
+
+  static void Store(const std::string& typed) {
+    SetUserString(kSettings, "Password", StoredForm(typed));
+  }
+  static std::optional<std::string> Stored() { return GetUserString(kSettings, "Password"); }
+
+  // "/a <the test's host window>".
+  std::string OverHost() const { return "/a " + Decimal(host_.hwnd()); }
+
+  // Waits for the dialog of the run and for the focus in one of its boxes.
+  static Dialog Open(const SaverProcess& run) {
+    HWND window = nullptr;
+    WaitFor(
+        [&] {
+          const auto found = TopLevel(run.Id(), [](HWND w) {
+            return IsWindowVisible(w) && TextOf(w) == kDialogTitle;
+          });
+          window = found.size() == 1 ? found.front() : nullptr;
+          return window != nullptr;
+        },
+        5000ms);
+    if (!window) return {};
+    Dialog d = FindDialog(window);
+    WaitFor([&] { return FocusOf(window) == d.text1 || FocusOf(window) == d.text2; }, 3000ms);
+    return d;
+  }
+
+  // Types into a box after moving the focus there with its label's key.
+  static void Fill(const Dialog& d, HWND box, WORD accessKey, const std::string& text) {
+    PressKeys({VK_MENU, accessKey});
+    ASSERT_TRUE(FocusComesTo(d.window, box)) << "Alt+" << static_cast<char>(accessKey);
+    TypeText(text);
+    ASSERT_TRUE(WaitFor([&] { return TextLength(box) == static_cast<int>(text.size()); }, 3000ms));
+  }
+
+  // The right old password and a new one, typed but not confirmed.
+  static void FillChange(const Dialog& d, const std::string& old, const std::string& entered) {
+    Fill(d, d.text1, 'O', old);
+    Fill(d, d.text2, 'N', entered);
+    Fill(d, d.text3, 'R', entered);
+  }
+
+  // The one message box of the run: a stop box owned by the dialog with
+  // exactly this text, closed again with Enter.
+  static void ExpectStopBox(const SaverProcess& run, HWND owner, const char* text) {
+    HWND box = nullptr;
+    WaitFor(
+        [&] {
+          const auto boxes = MessageBoxes(run.Id());
+          box = boxes.size() == 1 ? boxes.front() : nullptr;
+          return box && IsChild(box, FocusOf(box));
+        },
+        5000ms);
+    ASSERT_NE(box, nullptr) << "no message box";
+    EXPECT_EQ(TextOf(box), kBoxTitle);
+    EXPECT_EQ(TextOf(GetDlgItem(box, 0xFFFF)), text);
+    EXPECT_EQ(GetWindow(box, GW_OWNER), owner);
+    std::vector<std::string> buttons;
+    for (HWND c : Children(box))
+      if (ClassOf(c) == "Button" && IsWindowVisible(c)) buttons.push_back(TextOf(c));
+    EXPECT_EQ(buttons, std::vector<std::string>{"OK"});
+    EXPECT_TRUE(WaitFor([&] { return ShowsStopIcon(box); }, 2000ms)) << "no stop icon";
+    PressKey(VK_RETURN);
+    EXPECT_TRUE(WaitFor([&] { return MessageBoxes(run.Id()).empty(); }, 3000ms));
+  }
+
+  // The stop icon is the only one of the message-box icons drawn in red.
+  static bool ShowsStopIcon(HWND box) {
+    for (HWND c : Children(box)) {
+      if (ClassOf(c) != "Static" || (GetWindowLongA(c, GWL_STYLE) & SS_TYPEMASK) != SS_ICON ||
+          !IsWindowVisible(c))
+        continue;
+      RECT r{};
+      GetWindowRect(c, &r);
+      const Capture screen = CaptureScreen();
+      for (int y = r.top; y < r.bottom; ++y)
+        for (int x = r.left; x < r.right; ++x) {
+          const std::uint32_t px = screen.At(x, y);
+          if (((px >> 16) & 0xFF) > 160 && ((px >> 8) & 0xFF) < 90 && (px & 0xFF) < 90) return true;
+        }
+    }
+    return false;
+  }
+
+  HostWindow host_{RECT{180, 120, 740, 540}};
+};
+
+// Opening
+
+struct OpeningCase {
+  const char* name;
+  const char* stored;  // typed password stored beforehand, or none
+};
+
+class Opening : public ChangePassword, public ::testing::WithParamInterface<OpeningCase> {};
+
+TEST_P(Opening, SitsOverTheHostMaskedWithTheFocusInTheFirstOpenBox) {
+  const OpeningCase& c = GetParam();
+  if (c.stored) Store(c.stored);
+  SaverProcess run(OverHost());
+  const Dialog d = Open(run);
+  ASSERT_NE(d.window, nullptr) << "no dialog";
+  ASSERT_TRUE(d.ok && d.cancel && d.label1 && d.text1) << "controls missing";
+
+  RECT r{}, host{};
+  GetWindowRect(d.window, &r);
+  GetWindowRect(host_.hwnd(), &host);
+  EXPECT_EQ(r.top, host.top + 60);
+  EXPECT_NEAR((r.left + r.right) / 2.0, (host.left + host.right) / 2.0, 1.0);
+  const LONG style = GetWindowLongA(d.window, GWL_STYLE);
+  EXPECT_TRUE(style & WS_SYSMENU) << "no close box";
+  EXPECT_FALSE(style & (WS_MINIMIZEBOX | WS_MAXIMIZEBOX | WS_THICKFRAME));
+  EXPECT_FALSE(GetWindowLongA(d.window, GWL_EXSTYLE) & WS_EX_APPWINDOW);
+  for (HWND box : {d.text1, d.text2, d.text3}) {
+    EXPECT_TRUE(GetWindowLongA(box, GWL_STYLE) & ES_PASSWORD);
+    EXPECT_EQ(SendMessageA(box, EM_GETPASSWORDCHAR, 0, 0), '*');
+  }
+
+  const bool none = c.stored == nullptr;
+  EXPECT_EQ(IsWindowEnabled(d.text1) != FALSE, !none);
+  EXPECT_EQ(FocusOf(d.window), none ? d.text2 : d.text1);
+  // Label1 in the button-shadow grey without a password, black with one.
+  RECT label{};
+  GetWindowRect(d.label1, &label);
+  const COLORREF shadow = GetSysColor(COLOR_BTNSHADOW);
+  const std::uint32_t grey =
+      (GetRValue(shadow) << 16) | (GetGValue(shadow) << 8) | GetBValue(shadow);
+  int greys = 0, blacks = 0;
+  WaitFor(
+      [&] {
+        const Capture screen = CaptureScreen();
+        greys = blacks = 0;
+        for (int y = label.top; y < label.bottom; ++y)
+          for (int x = label.left; x < label.right; ++x) {
+            greys += screen.At(x, y) == grey;
+            blacks += screen.At(x, y) == 0;
+          }
+        return none ? greys > 0 : blacks > 0;
+      },
+      2000ms);
+  if (none) {
+    EXPECT_GT(greys, 0);
+    EXPECT_EQ(blacks, 0);
+  } else {
+    EXPECT_GT(blacks, 0);
+  }
+
+  PressKey(VK_ESCAPE);
+  EXPECT_EQ(run.WaitExit(5000ms), 0u);
+}
+
+const OpeningCase kOpening[] = {{"NoPassword", nullptr}, {"PasswordStored", "secret"}};
+INSTANTIATE_TEST_SUITE_P(Stored, Opening, ::testing::ValuesIn(kOpening),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// Without a host window to sit over
+
+enum class Host { None, Closed, AfterColon };
+
+struct NoHostCase {
+  const char* name;
+  Host host;
+};
+
+class NoHost : public ChangePassword, public ::testing::WithParamInterface<NoHostCase> {};
+
+TEST_P(NoHost, CentresOnTheScreen) {
+  std::string args = "/a";
+  if (GetParam().host == Host::AfterColon) args = "/a:" + Decimal(host_.hwnd());
+  if (GetParam().host == Host::Closed) {
+    args = OverHost();
+    host_.Close();
+    ASSERT_FALSE(IsWindow(host_.hwnd()));
+  }
+  SaverProcess run(args);
+  const Dialog d = Open(run);
+  ASSERT_NE(d.window, nullptr) << "no dialog";
+  const POINT centre = CentreOf(d.window);
+  EXPECT_NEAR(centre.x, GetSystemMetrics(SM_CXSCREEN) / 2, 1);
+  EXPECT_NEAR(centre.y, GetSystemMetrics(SM_CYSCREEN) / 2, 1);
+  PressKey(VK_ESCAPE);
+  EXPECT_EQ(run.WaitExit(5000ms), 0u);
+}
+
+const NoHostCase kNoHost[] = {
+    {"NoHandle", Host::None}, {"ClosedWindow", Host::Closed}, {"ColonBeforeHandle", Host::AfterColon}};
+INSTANTIATE_TEST_SUITE_P(Handle, NoHost, ::testing::ValuesIn(kNoHost),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// OK
+
+enum class Outcome { Saved, WrongOld, Mismatch };
+
+struct OkCase {
+  const char* name;
+  const char* stored;  // typed password stored beforehand, or none
+  const char* old;
+  const char* entered;
+  const char* again;
+  Outcome outcome;
+  const char* saved;  // the typed password whose stored form is written
+};
+
+class OkPressed : public ChangePassword, public ::testing::WithParamInterface<OkCase> {};
+
+TEST_P(OkPressed, SavesOrExplainsWhyNot) {
+  const OkCase& c = GetParam();
+  if (c.stored) Store(c.stored);
+  const std::optional<std::string> before = Stored();
+  SaverProcess run(OverHost());
+  const Dialog d = Open(run);
+  ASSERT_NE(d.window, nullptr) << "no dialog";
+  if (*c.old) Fill(d, d.text1, 'O', c.old);
+  if (*c.entered) Fill(d, d.text2, 'N', c.entered);
+  if (*c.again) Fill(d, d.text3, 'R', c.again);
+  PressKey(VK_RETURN);
+
+  if (c.outcome == Outcome::Saved) {
+    EXPECT_EQ(run.WaitExit(5000ms), 0u);
+    EXPECT_EQ(Stored(), std::optional<std::string>(StoredForm(c.saved)));
+    return;
+  }
+  ExpectStopBox(run, d.window, c.outcome == Outcome::WrongOld ? kWrongOld : kMismatch);
+  EXPECT_TRUE(run.Running()) << "the dialog closed";
+  EXPECT_TRUE(IsWindowVisible(d.window));
+  // The boxes are emptied once the message box has gone.
+  EXPECT_TRUE(WaitFor(
+      [&] { return TextLength(d.text1) + TextLength(d.text2) + TextLength(d.text3) == 0; }, 3000ms))
+      << "boxes not emptied";
+  const bool backToOld = c.outcome == Outcome::WrongOld || c.stored;
+  EXPECT_TRUE(FocusComesTo(d.window, backToOld ? d.text1 : d.text2));
+  EXPECT_EQ(Stored(), before);
+  PressKey(VK_ESCAPE);
+  EXPECT_EQ(run.WaitExit(5000ms), 0u);
+  EXPECT_EQ(Stored(), before);
+}
+
+const OkCase kOk[] = {
+    {"NoPassword_SameEntries", nullptr, "", "garden", "garden", Outcome::Saved, "garden"},
+    {"NoPassword_EntriesDifferInCase", nullptr, "", "GaRden", "gARDEN", Outcome::Saved, "GaRden"},
+    {"NoPassword_Agree20ThenDiffer", nullptr, "", "abcdefghijklmnopqrstU",
+     "abcdefghijklmnopqrstV", Outcome::Mismatch, nullptr},
+    {"NoPassword_OneLonger", nullptr, "", "garden", "gardens", Outcome::Mismatch, nullptr},
+    {"NoPassword_BothEmptyStoresEmpty", nullptr, "", "", "", Outcome::Saved, ""},
+    {"RightOld_Changes", "oldpass", "oldpass", "newer", "newer", Outcome::Saved, "newer"},
+    {"OldInOtherCase", "oldpass", "OLDpass", "newer", "newer", Outcome::Saved, "newer"},
+    {"OldWithExtraAfter20", "abcdefghijklmnopqrst", "abcdefghijklmnopqrstEXTRA", "newer",
+     "newer", Outcome::Saved, "newer"},
+    {"RightOld_BothEmptyClears", "oldpass", "oldpass", "", "", Outcome::Saved, ""},
+    {"RightOld_Mismatch", "oldpass", "oldpass", "newer", "newest", Outcome::Mismatch, nullptr},
+    {"WrongOld_BeforeTheNewEntries", "oldpass", "oldpast", "newer", "newest", Outcome::WrongOld,
+     nullptr},
+    {"EmptyOld", "oldpass", "", "newer", "newer", Outcome::WrongOld, nullptr},
+};
+INSTANTIATE_TEST_SUITE_P(Entries, OkPressed, ::testing::ValuesIn(kOk),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(ChangePassword, ClearedPasswordLetsTheSaverCloseWithoutAPrompt) {
+  Store("oldpass");
+  SetUserString(kDesktop, "ScreenSaveUsePassword", "1");
+  {
+    SaverProcess run(OverHost());
+    const Dialog d = Open(run);
+    ASSERT_NE(d.window, nullptr) << "no dialog";
+    Fill(d, d.text1, 'O', "oldpass");
+    PressKey(VK_RETURN);
+    ASSERT_EQ(run.WaitExit(5000ms), 0u);
+  }
+  ASSERT_EQ(Stored(), std::optional<std::string>(""));
+  SaverProcess saver("/s");
+  ASSERT_NE(WaitForWindow(kSaverTitle), nullptr);
+  Sleep(100);  // the window's first pointer event comes without a movement
+  PressKey('A');
+  EXPECT_EQ(saver.WaitExit(5000ms), 0u);
+}
+
+// Ways out that write nothing
+
+enum class WayOut { CancelButton, Escape, CloseBox, AltF4 };
+
+struct WayOutCase {
+  const char* name;
+  WayOut way;
+};
+
+class WaysOut : public ChangePassword, public ::testing::WithParamInterface<WayOutCase> {};
+
+// The close box is where the frame answers HTCLOSE on the caption's row.
+std::optional<POINT> CloseBoxOf(HWND window) {
+  RECT r{};
+  GetWindowRect(window, &r);
+  for (int y = r.top + 2; y < r.top + 40; y += 2)
+    for (int x = r.right - 2; x > r.right - 60; x -= 2)
+      if (SendMessageA(window, WM_NCHITTEST, 0, MAKELPARAM(x, y)) == HTCLOSE) return POINT{x, y};
+  return std::nullopt;
+}
+
+TEST_P(WaysOut, EndTheProgramWithoutWriting) {
+  Store("oldpass");
+  SaverProcess run(OverHost());
+  const Dialog d = Open(run);
+  ASSERT_NE(d.window, nullptr) << "no dialog";
+  FillChange(d, "oldpass", "newer");
+  switch (GetParam().way) {
+    case WayOut::CancelButton:
+      ClickOn(d.cancel);
+      break;
+    case WayOut::Escape:
+      PressKey(VK_ESCAPE);
+      break;
+    case WayOut::CloseBox: {
+      const auto box = CloseBoxOf(d.window);
+      ASSERT_TRUE(box) << "no close box on the caption";
+      MoveMouseTo(box->x, box->y);
+      ClickLeft();
+      break;
+    }
+    case WayOut::AltF4:
+      PressKeys({VK_MENU, VK_F4});
+      break;
+  }
+  EXPECT_EQ(run.WaitExit(5000ms), 0u);
+  EXPECT_EQ(Stored(), std::optional<std::string>(StoredForm("oldpass")));
+}
+
+const WayOutCase kWaysOut[] = {{"CancelButton", WayOut::CancelButton},
+                               {"Escape", WayOut::Escape},
+                               {"CloseBox", WayOut::CloseBox},
+                               {"AltF4", WayOut::AltF4}};
+INSTANTIATE_TEST_SUITE_P(Way, WaysOut, ::testing::ValuesIn(kWaysOut),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// Keyboard
+
+TEST_F(ChangePassword, AccessKeysAndTabVisitTheBoxesAndButtonsInOrder) {
+  Store("oldpass");
+  SaverProcess run(OverHost());
+  const Dialog d = Open(run);
+  ASSERT_NE(d.window, nullptr) << "no dialog";
+  PressKeys({VK_MENU, 'N'});
+  EXPECT_TRUE(FocusComesTo(d.window, d.text2)) << "Alt+N";
+  PressKeys({VK_MENU, 'O'});
+  EXPECT_TRUE(FocusComesTo(d.window, d.text1)) << "Alt+O";
+  PressKeys({VK_MENU, 'R'});
+  EXPECT_TRUE(FocusComesTo(d.window, d.text3)) << "Alt+R";
+  for (HWND next : {d.ok, d.cancel, d.text1, d.text2, d.text3}) {
+    PressKey(VK_TAB);
+    EXPECT_TRUE(FocusComesTo(d.window, next)) << "Tab to " << ClassOf(next) << " " << TextOf(next);
+  }
+  PressKey(VK_ESCAPE);
+  EXPECT_EQ(run.WaitExit(5000ms), 0u);
+}
+
+TEST_F(ChangePassword, DisabledOldBoxTakesNeitherTheAccessKeyNorTab) {
+  SaverProcess run(OverHost());
+  const Dialog d = Open(run);
+  ASSERT_NE(d.window, nullptr) << "no dialog";
+  PressKeys({VK_MENU, 'R'});
+  ASSERT_TRUE(FocusComesTo(d.window, d.text3));
+  PressKeys({VK_MENU, 'O'});
+  TypeText("x");
+  EXPECT_TRUE(WaitFor([&] { return TextLength(d.text3) == 1; }, 2000ms)) << "Alt+O moved the focus";
+  EXPECT_EQ(FocusOf(d.window), d.text3);
+  EXPECT_EQ(TextLength(d.text1), 0);
+  for (HWND next : {d.ok, d.cancel, d.text2}) {
+    PressKey(VK_TAB);
+    EXPECT_TRUE(FocusComesTo(d.window, next)) << "Tab to " << ClassOf(next) << " " << TextOf(next);
+  }
+  PressKey(VK_ESCAPE);
+  EXPECT_EQ(run.WaitExit(5000ms), 0u);
+}
+
+// A settings store that refuses the write
+
+TEST_F(ChangePassword, FailedWriteKeepsTheDialogAndTheOldPassword) {
+  Store("oldpass");
+  DeniedWrites denied(kSettings);
+  ASSERT_FALSE(Writable(kSettings)) << "the key still takes writes";
+  SaverProcess run(OverHost());
+  const Dialog d = Open(run);
+  ASSERT_NE(d.window, nullptr) << "no dialog";
+  FillChange(d, "oldpass", "newer");
+  PressKey(VK_RETURN);
+  ExpectStopBox(run, d.window, kNotSaved);
+  EXPECT_TRUE(run.Running()) << "the dialog closed";
+  EXPECT_EQ(Stored(), std::optional<std::string>(StoredForm("oldpass")));
+  // The entries stay, so that OK saves them once the store takes writes.
+  EXPECT_EQ(TextLength(d.text1), 7);
+  EXPECT_EQ(TextLength(d.text2), 5);
+  EXPECT_EQ(TextLength(d.text3), 5);
+  denied.Release();
+  ASSERT_TRUE(Writable(kSettings));
+  PressKey(VK_RETURN);
+  EXPECT_EQ(run.WaitExit(5000ms), 0u);
+  EXPECT_EQ(Stored(), std::optional<std::string>(StoredForm("newer")));
+}
+
+// Saver Host
+
+std::string TempPath(const char* name) {
+  char dir[MAX_PATH] = {};
+  GetTempPathA(sizeof dir, dir);
+  return std::string(dir) + name;
+}
+
+bool ProcessNamed(const char* exe) {
+  HANDLE snapshot = CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS, 0);
+  PROCESSENTRY32 entry{};
+  entry.dwSize = sizeof entry;
+  bool found = false;
+  for (BOOL more = Process32First(snapshot, &entry); more && !found;
+       more = Process32Next(snapshot, &entry))
+    found = lstrcmpiA(entry.szExeFile, exe) == 0;
+  CloseHandle(snapshot);
+  return found;
+}
+
+// The area the saver previews into: the host's one child that is neither a
+// label nor a button.
+HWND PreviewArea(HWND host) {
+  for (HWND c : Children(host))
+    if (ClassOf(c) != "Static" && ClassOf(c) != "Button") return c;
+  return nullptr;
+}
+
+class SaverHostRun : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    DeleteFileA(log_.c_str());
+    SetEnvironmentVariableA("ZIMRO_STAND_IN_LOG", log_.c_str());
+    ParkCursor();
+  }
+  void TearDown() override {
+    SetEnvironmentVariableA("ZIMRO_STAND_IN_LOG", nullptr);
+    SetEnvironmentVariableA("ZIMRO_STAND_IN_STUBBORN", nullptr);
+    DeleteFileA(log_.c_str());
+  }
+
+  // The command lines the stand-in saw, and "closed" for each WM_CLOSE.
+  std::vector<std::string> Log() const {
+    std::vector<std::string> lines;
+    std::ifstream file(log_);
+    for (std::string line; std::getline(file, line);) lines.push_back(line);
+    return lines;
+  }
+  bool LogBecomes(const std::vector<std::string>& expected) const {
+    return WaitFor([&] { return Log() == expected; }, 5000ms);
+  }
+  std::string Joined() const {
+    std::string all;
+    for (const auto& line : Log()) all += "[" + line + "] ";
+    return all;
+  }
+
+  static std::string Quoted(const std::string& path) { return "\"" + path + "\""; }
+
+  std::string log_ = TempPath("zimro_stand_in.log");
+};
+
+struct SwitchCase {
+  const char* name;
+  const char* button;
+  const char* command;  // what follows is the host window's handle, if anything
+};
+
+class Switching : public SaverHostRun, public ::testing::WithParamInterface<SwitchCase> {};
+
+TEST_P(Switching, StopsThePreviewRunsTheCommandAndPreviewsAgain) {
+  SaverProcess host(kBuiltHost, Quoted(kBuiltStandIn));
+  HWND window = WaitForWindow("Saver Host");
+  ASSERT_NE(window, nullptr) << "no host window";
+  HWND area = PreviewArea(window);
+  ASSERT_NE(area, nullptr);
+  RECT client{}, outer{};
+  GetClientRect(area, &client);
+  GetWindowRect(area, &outer);
+  EXPECT_EQ(client.right, 152);
+  EXPECT_EQ(client.bottom, 112);
+  EXPECT_EQ(outer.right - outer.left, 152);
+  EXPECT_EQ(outer.bottom - outer.top, 112);
+
+  const std::string preview = "/p " + Decimal(area);
+  ASSERT_TRUE(LogBecomes({preview})) << Joined();
+  EXPECT_TRUE(WaitFor([&] { return GetWindow(area, GW_CHILD) != nullptr; }, 3000ms))
+      << "the stand-in's window is not in the preview area";
+
+  HWND button = ChildWithText(window, "Button", GetParam().button);
+  ASSERT_NE(button, nullptr);
+  ClickOn(button);
+  std::string command = GetParam().command;
+  if (command != "/s") command += Decimal(window);
+  EXPECT_TRUE(LogBecomes({preview, "closed", command, preview})) << Joined();
+  EXPECT_TRUE(WaitFor([&] { return GetWindow(area, GW_CHILD) != nullptr; }, 3000ms));
+
+  PostMessageA(window, WM_CLOSE, 0, 0);
+  EXPECT_EQ(host.WaitExit(5000ms), 0u);
+  EXPECT_EQ(Log(), (std::vector<std::string>{preview, "closed", command, preview, "closed"}));
+}
+
+const SwitchCase kSwitches[] = {{"Preview", "Preview", "/s"},
+                                {"Settings", "Settings", "/c:"},
+                                {"ChangePassword", "Change password", "/a "}};
+INSTANTIATE_TEST_SUITE_P(Button, Switching, ::testing::ValuesIn(kSwitches),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(SaverHostRun, EndsAPreviewThatIgnoresWmClose) {
+  SetEnvironmentVariableA("ZIMRO_STAND_IN_STUBBORN", "1");
+  SaverProcess host(kBuiltHost, Quoted(kBuiltStandIn));
+  HWND window = WaitForWindow("Saver Host");
+  ASSERT_NE(window, nullptr) << "no host window";
+  ASSERT_TRUE(WaitFor([&] { return GetWindow(PreviewArea(window), GW_CHILD) != nullptr; }, 5000ms));
+  ASSERT_TRUE(ProcessNamed("StandInSaver.scr"));
+  const auto start = std::chrono::steady_clock::now();
+  PostMessageA(window, WM_CLOSE, 0, 0);
+  EXPECT_EQ(host.WaitExit(5000ms), 0u);
+  EXPECT_GE(std::chrono::steady_clock::now() - start, 900ms) << "no grace for the preview";
+  EXPECT_TRUE(WaitFor([] { return !ProcessNamed("StandInSaver.scr"); }, 3000ms));
+  EXPECT_EQ(Log().back(), "closed");
+}
+
+TEST_F(SaverHostRun, ShowsTheSaversDisplayName) {
+  SaverProcess host(kBuiltHost, Quoted(ScrPath()));
+  HWND window = WaitForWindow("Saver Host");
+  ASSERT_NE(window, nullptr) << "no host window";
+  EXPECT_NE(ChildWithText(window, "Static", "Zimro"), nullptr);
+  PostMessageA(window, WM_CLOSE, 0, 0);
+  EXPECT_EQ(host.WaitExit(5000ms), 0u);
+}
+
+}  // namespace
+}  // namespace e2e

@@ -1,0 +1,680 @@
+// The real Zimro.scr with "/s" and a saver password: the prompt that guards
+// its closing, driven with real input and with close requests that another
+// program posts.
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <cstdio>
+#include <functional>
+#include <memory>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "driver.h"
+#include "password/scrambler.h"
+
+namespace e2e {
+namespace {
+
+constexpr char kTitle[] = "Screen Saver Main Form";
+constexpr char kDesktop[] = "Control Panel\\Desktop";
+constexpr char kSettings[] = "Software\\Vandrel\\Zimro Screen Saver";
+constexpr char kIncorrect[] =
+    "Incorrect password;\r\n\r\nCheck your screen saver password and try again.";
+constexpr char kLabel1[] =
+    "This screen saver is password protected.               Type in the password to exit.";
+
+void UpperAnsi(std::string& text) {
+  if (!text.empty()) CharUpperBuffA(text.data(), static_cast<DWORD>(text.size()));
+}
+
+std::string StoredForm(const std::string& typed) { return zimro::ScramblePassword(typed, &UpperAnsi); }
+
+std::string ClassOf(HWND window) {
+  char name[64] = {};
+  GetClassNameA(window, name, sizeof name);
+  return name;
+}
+
+std::string TextOf(HWND window) {
+  char text[512] = {};
+  GetWindowTextA(window, text, sizeof text);
+  return text;
+}
+
+struct Collect {
+  DWORD pid;
+  std::function<bool(HWND)> accept;
+  std::vector<HWND> found;
+};
+
+BOOL CALLBACK CollectOne(HWND window, LPARAM param) {
+  auto* c = reinterpret_cast<Collect*>(param);
+  if (WindowProcess(window) == c->pid && c->accept(window)) c->found.push_back(window);
+  return TRUE;
+}
+
+// The top-level windows of a process that `accept` picks.
+std::vector<HWND> TopLevel(DWORD pid, std::function<bool(HWND)> accept) {
+  Collect collect{pid, std::move(accept), {}};
+  EnumWindows(&CollectOne, reinterpret_cast<LPARAM>(&collect));
+  return collect.found;
+}
+
+// The prompt: a visible captioned form of the saver's process with an empty
+// title (the saver's own window has a title and no caption).
+std::vector<HWND> Prompts(DWORD pid) {
+  return TopLevel(pid, [](HWND w) {
+    return IsWindowVisible(w) && ClassOf(w) == "ZimroForm" &&
+           (GetWindowLongA(w, GWL_STYLE) & WS_CAPTION) == WS_CAPTION &&
+           GetWindowTextLengthA(w) == 0;
+  });
+}
+
+std::vector<HWND> MessageBoxes(DWORD pid) {
+  return TopLevel(pid, [](HWND w) { return IsWindowVisible(w) && ClassOf(w) == "#32770"; });
+}
+
+HWND WaitForOne(const std::function<std::vector<HWND>()>& list, Millis timeout = 5000ms) {
+  HWND found = nullptr;
+  WaitFor(
+      [&] {
+        const auto all = list();
+        found = all.size() == 1 ? all.front() : nullptr;
+        return found != nullptr;
+      },
+      timeout);
+  return found;
+}
+
+// Children in z-order, which is the order they were created in.
+std::vector<HWND> Children(HWND parent) {
+  std::vector<HWND> children;
+  for (HWND c = GetWindow(parent, GW_CHILD); c; c = GetWindow(c, GW_HWNDNEXT))
+    children.push_back(c);
+  return children;
+}
+
+HWND ChildOfClass(HWND parent, const char* cls) {
+  for (HWND c : Children(parent))
+    if (ClassOf(c) == cls) return c;
+  return nullptr;
+}
+
+// The keyboard focus of the thread that owns `window` (another process's).
+HWND FocusOf(HWND window) {
+  GUITHREADINFO info{sizeof info};
+  if (!GetGUIThreadInfo(GetWindowThreadProcessId(window, nullptr), &info)) return nullptr;
+  return info.hwndFocus;
+}
+
+RECT InParent(HWND child) {
+  RECT r{};
+  GetWindowRect(child, &r);
+  MapWindowPoints(nullptr, GetParent(child), reinterpret_cast<POINT*>(&r), 2);
+  return r;
+}
+
+// Whether anything on the screen outside `except` changes within a moment:
+// behind the prompt only the saver's picture moves, and it is too wide to
+// hide behind the prompt.
+bool ScreenMovesOutside(const RECT& except) {
+  const Capture before = CaptureScreen();
+  for (int attempt = 0; attempt < 10; ++attempt) {
+    Sleep(50);
+    const Capture now = CaptureScreen();
+    for (int y = 0; y < now.height; ++y)
+      for (int x = 0; x < now.width; ++x) {
+        const POINT p{x, y};
+        if (!PtInRect(&except, p) && now.At(x, y) != before.At(x, y)) return true;
+      }
+  }
+  return false;
+}
+
+BOOL CALLBACK CountOne(HWND, LPARAM count) {
+  ++*reinterpret_cast<int*>(count);
+  return TRUE;
+}
+
+// Top-level windows of the process and all their children.
+int WindowCount(DWORD pid) {
+  int count = 0;
+  for (HWND top : TopLevel(pid, [](HWND) { return true; })) {
+    ++count;
+    EnumChildWindows(top, &CountOne, reinterpret_cast<LPARAM>(&count));
+  }
+  return count;
+}
+
+class PasswordRun : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    DeleteUserValue(kDesktop, "ScreenSaveUsePassword");
+    DeleteUserKey(kSettings);
+    SetScreenSaverActive(true);
+    ParkCursor();
+  }
+  void TearDown() override {
+    DeleteUserValue(kDesktop, "ScreenSaveUsePassword");
+    DeleteUserKey(kSettings);
+    SetScreenSaverActive(true);
+  }
+
+  static void Protect(const std::string& password, const char* flag = "1") {
+    SetUserString(kSettings, "Password", StoredForm(password));
+    SetUserString(kDesktop, "ScreenSaveUsePassword", flag);
+  }
+
+  // Starts "/s" and waits for its window.
+  HWND StartSaver(SaverProcess& saver) {
+    EXPECT_TRUE(saver.Started());
+    HWND window = WaitForWindow(kTitle);
+    EXPECT_NE(window, nullptr) << "no saver window";
+    // The window's first pointer event (no movement) is handled by now.
+    Sleep(100);
+    return window;
+  }
+
+  // Waits for the one prompt and for the caret in its box.
+  static HWND WaitForPrompt(const SaverProcess& saver) {
+    HWND prompt = WaitForOne([&] { return Prompts(saver.Id()); });
+    if (!prompt) return nullptr;
+    HWND box = ChildOfClass(prompt, "Edit");
+    WaitFor([&] { return box && FocusOf(prompt) == box; }, 3000ms);
+    return prompt;
+  }
+
+  static bool NoPromptFor(const SaverProcess& saver, Millis span) {
+    return !WaitFor([&] { return !Prompts(saver.Id()).empty(); }, span);
+  }
+
+  // After a prompt that did not accept: the saver runs on, its cursor hidden
+  // again, and nothing of the prompt is left.
+  static void ExpectStillRunning(SaverProcess& saver) {
+    EXPECT_TRUE(WaitFor([&] { return Prompts(saver.Id()).empty(); }, 3000ms)) << "prompt stays";
+    EXPECT_TRUE(WaitFor([] { return !CursorShowing(); }, 3000ms)) << "cursor not hidden again";
+    EXPECT_TRUE(MessageBoxes(saver.Id()).empty());
+    EXPECT_TRUE(NoPromptFor(saver, 300ms)) << "a prompt came back without input";
+    EXPECT_FALSE(saver.WaitExit(0ms)) << "the saver closed";
+    EXPECT_FALSE(ScreenSaverActive());
+    HWND window = FindVisibleWindow(kTitle);
+    EXPECT_TRUE(window && IsWindowEnabled(window));
+    EXPECT_EQ(GetForegroundWindow(), window) << "the saver did not get the keyboard back";
+  }
+
+  // The wrong-password box, once it has the keyboard.
+  static HWND WaitForMessageBox(const SaverProcess& saver) {
+    HWND box = WaitForOne([&] { return MessageBoxes(saver.Id()); });
+    if (!box) return nullptr;
+    WaitFor([&] { return IsChild(box, FocusOf(box)); }, 3000ms);
+    return box;
+  }
+
+  // A wrong answer: its message box, closed with Enter.
+  static void AnswerWrong(const SaverProcess& saver, HWND prompt, const char* typed = "wrong") {
+    TypeText(typed);
+    PressKey(VK_RETURN);
+    HWND box = WaitForMessageBox(saver);
+    ASSERT_NE(box, nullptr) << "no message box after a wrong password";
+    EXPECT_EQ(GetWindow(box, GW_OWNER), prompt);
+    PressKey(VK_RETURN);
+    EXPECT_TRUE(WaitFor([&] { return MessageBoxes(saver.Id()).empty(); }, 3000ms));
+  }
+};
+
+TEST_F(PasswordRun, PromptOpensCentredTopmostWithTheCaretInAMaskedBox) {
+  Protect("secret");
+  SaverProcess saver("/s");
+  HWND window = StartSaver(saver);
+  ASSERT_NE(window, nullptr);
+  PressKey('A');
+  HWND prompt = WaitForPrompt(saver);
+  ASSERT_NE(prompt, nullptr) << "no prompt after a key";
+
+  EXPECT_EQ(WindowProcess(prompt), saver.Id());
+  HWND owner = GetWindow(prompt, GW_OWNER);
+  EXPECT_NE(owner, window) << "the prompt has no owner form";
+  EXPECT_EQ(WindowProcess(owner), saver.Id());
+  const LONG style = GetWindowLongA(prompt, GWL_STYLE);
+  EXPECT_TRUE(GetWindowLongA(prompt, GWL_EXSTYLE) & WS_EX_TOPMOST);
+  EXPECT_FALSE(GetWindowLongA(prompt, GWL_EXSTYLE) & WS_EX_APPWINDOW);
+  EXPECT_TRUE(style & WS_SYSMENU) << "close box";
+  EXPECT_FALSE(style & (WS_MINIMIZEBOX | WS_MAXIMIZEBOX | WS_THICKFRAME));
+  EXPECT_EQ(GetWindowTextLengthA(prompt), 0);
+
+  RECT r{}, client{};
+  GetWindowRect(prompt, &r);
+  GetClientRect(prompt, &client);
+  EXPECT_EQ(client.right, 311);  // 4665 x 2445 twips
+  EXPECT_EQ(client.bottom, 163);
+  EXPECT_NEAR(r.left, (GetSystemMetrics(SM_CXSCREEN) - (r.right - r.left)) / 2.0, 0.5);
+  EXPECT_NEAR(r.top, (GetSystemMetrics(SM_CYSCREEN) - (r.bottom - r.top)) / 2.0, 0.5);
+
+  // Creation order is tab order: the buttons, then the box.
+  const auto c = Children(prompt);
+  ASSERT_EQ(c.size(), 5u);
+  const RECT label1 = InParent(c[0]), text1 = InParent(c[4]);
+  const RECT ok = InParent(c[2]), cancel = InParent(c[3]);
+  EXPECT_EQ(ClassOf(c[0]), "Static");
+  EXPECT_EQ(TextOf(c[0]), kLabel1);
+  EXPECT_EQ((std::vector<LONG>{label1.left, label1.top, label1.right, label1.bottom}),
+            (std::vector<LONG>{8, 16, 304, 61}));
+  EXPECT_EQ(TextOf(c[1]), "Password:");
+  EXPECT_EQ(TextOf(c[2]), "OK");
+  EXPECT_TRUE(GetWindowLongA(c[2], GWL_STYLE) & BS_DEFPUSHBUTTON);
+  EXPECT_EQ((std::vector<LONG>{ok.left, ok.top, ok.right, ok.bottom}),
+            (std::vector<LONG>{57, 132, 131, 157}));
+  EXPECT_EQ(TextOf(c[3]), "Cancel");
+  EXPECT_EQ((std::vector<LONG>{cancel.left, cancel.top, cancel.right, cancel.bottom}),
+            (std::vector<LONG>{184, 132, 258, 157}));
+  ASSERT_EQ(ClassOf(c[4]), "Edit");
+  EXPECT_EQ((std::vector<LONG>{text1.left, text1.top, text1.right, text1.bottom}),
+            (std::vector<LONG>{112, 88, 273, 113}));
+
+  HWND box = c[4];
+  EXPECT_EQ(FocusOf(prompt), box);
+  EXPECT_TRUE(GetWindowLongA(box, GWL_STYLE) & ES_PASSWORD);
+  EXPECT_EQ(SendMessageA(box, EM_GETPASSWORDCHAR, 0, 0), '*');
+  PressKey(VK_TAB);
+  EXPECT_TRUE(WaitFor([&] { return FocusOf(prompt) == c[2]; }, 2000ms)) << "Tab from the box";
+  PressKey(VK_TAB);
+  EXPECT_TRUE(WaitFor([&] { return FocusOf(prompt) == c[3]; }, 2000ms));
+  PressKey(VK_TAB);
+  EXPECT_TRUE(WaitFor([&] { return FocusOf(prompt) == box; }, 2000ms));
+
+  // The saver takes no input behind the prompt but its picture moves on.
+  EXPECT_TRUE(CursorShowing());
+  EXPECT_FALSE(IsWindowEnabled(window));
+  EXPECT_TRUE(ScreenMovesOutside(r)) << "the picture stopped behind the prompt";
+
+  PressKey(VK_ESCAPE);
+  ExpectStillRunning(saver);
+}
+
+struct AnswerCase {
+  const char* name;
+  const char* password;
+  const char* typed;
+  bool accepted;
+};
+
+class Answer : public PasswordRun, public ::testing::WithParamInterface<AnswerCase> {};
+
+TEST_P(Answer, RightOneClosesTheSaverWrongOneKeepsItRunning) {
+  const AnswerCase& c = GetParam();
+  Protect(c.password);
+  SaverProcess saver("/s");
+  ASSERT_NE(StartSaver(saver), nullptr);
+  PressKey(VK_SPACE);
+  HWND prompt = WaitForPrompt(saver);
+  ASSERT_NE(prompt, nullptr);
+  TypeText(c.typed);
+  PressKey(VK_RETURN);
+  if (c.accepted) {
+    EXPECT_EQ(saver.WaitExit(5000ms), 0u);
+    EXPECT_TRUE(ScreenSaverActive());
+    EXPECT_TRUE(CursorShowing());
+    return;
+  }
+  HWND box = WaitForMessageBox(saver);
+  ASSERT_NE(box, nullptr) << "no message box after a wrong password";
+  EXPECT_EQ(GetWindowTextLengthA(box), 0) << "title: " << TextOf(box);
+  EXPECT_EQ(GetWindow(box, GW_OWNER), prompt);
+  EXPECT_TRUE(GetWindowLongA(box, GWL_EXSTYLE) & WS_EX_TOPMOST);
+  bool textFound = false;
+  for (HWND child : Children(box)) textFound |= TextOf(child) == kIncorrect;
+  EXPECT_TRUE(textFound) << "the box does not say exactly the expected text";
+  EXPECT_TRUE(IsWindow(prompt));
+  PressKey(VK_RETURN);
+  ExpectStillRunning(saver);
+}
+
+// "secret" and a password of exactly 20 characters.
+constexpr char kTwenty[] = "abcdefghijklmnopqrst";
+const AnswerCase kAnswers[] = {
+    {"SameText", "secret", "secret", true},
+    {"OtherLetterCase", "secret", "SeCrEt", true},
+    {"ExtraAfterTwentieth", kTwenty, "ABCDEFGHIJKLMNOPQRSTuvw", true},
+    {"TwentiethDiffers", kTwenty, "abcdefghijklmnopqrsX", false},
+    {"ShorterByOne", "secret", "secre", false},
+    {"LongerByOne", "secret", "secrets", false},
+    {"EmptyBox", "secret", "", false},
+};
+INSTANTIATE_TEST_SUITE_P(Passwords, Answer, ::testing::ValuesIn(kAnswers),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(PasswordRun, LettersBeyondAsciiMatchInOtherCase) {
+  if (GetACP() != 1252) GTEST_SKIP() << "needs the Western code page, have " << GetACP();
+  Protect("caf\xE9");
+  SaverProcess saver("/s");
+  ASSERT_NE(StartSaver(saver), nullptr);
+  PressKey(VK_SPACE);
+  ASSERT_NE(WaitForPrompt(saver), nullptr);
+  TypeText("CAF\xC9");
+  PressKey(VK_RETURN);
+  EXPECT_EQ(saver.WaitExit(5000ms), 0u);
+}
+
+enum class WayOut { CancelButton, Escape, PostedClose, PostedSysClose, AltF4 };
+
+struct WayOutCase {
+  const char* name;
+  WayOut way;
+};
+
+class LeavingThePrompt : public PasswordRun, public ::testing::WithParamInterface<WayOutCase> {};
+
+TEST_P(LeavingThePrompt, KeepsTheSaverRunningAndTheNextInputAsksAgain) {
+  Protect("secret");
+  SaverProcess saver("/s");
+  ASSERT_NE(StartSaver(saver), nullptr);
+  PressKey(VK_SPACE);
+  HWND prompt = WaitForPrompt(saver);
+  ASSERT_NE(prompt, nullptr);
+  TypeText("secre");
+  switch (GetParam().way) {
+    case WayOut::CancelButton:
+      PressKey(VK_TAB);
+      PressKey(VK_TAB);
+      ASSERT_TRUE(WaitFor([&] { return TextOf(FocusOf(prompt)) == "Cancel"; }, 2000ms));
+      PressKey(VK_SPACE);
+      break;
+    case WayOut::Escape: PressKey(VK_ESCAPE); break;
+    case WayOut::PostedClose: PostMessageA(prompt, WM_CLOSE, 0, 0); break;
+    case WayOut::PostedSysClose: PostMessageA(prompt, WM_SYSCOMMAND, SC_CLOSE, 0); break;
+    case WayOut::AltF4: PressKeys({VK_MENU, VK_F4}); break;
+  }
+  ExpectStillRunning(saver);
+  PressKey(VK_SPACE);
+  HWND again = WaitForPrompt(saver);
+  ASSERT_NE(again, nullptr) << "the next input did not ask again";
+  EXPECT_EQ(GetWindowTextLengthA(ChildOfClass(again, "Edit")), 0) << "not a new prompt";
+}
+
+const WayOutCase kWaysOut[] = {
+    {"CancelButton", WayOut::CancelButton}, {"Escape", WayOut::Escape},
+    {"CloseBox", WayOut::PostedClose},      {"SystemClose", WayOut::PostedSysClose},
+    {"AltF4", WayOut::AltF4},
+};
+INSTANTIATE_TEST_SUITE_P(Ways, LeavingThePrompt, ::testing::ValuesIn(kWaysOut),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+struct GateCase {
+  const char* name;
+  const char* flag;      // ScreenSaveUsePassword, null for none
+  const char* password;  // null for no stored password
+  bool asks;
+};
+
+class Gate : public PasswordRun, public ::testing::WithParamInterface<GateCase> {};
+
+TEST_P(Gate, AsksOnlyWithAPasswordAndTheFlagOn) {
+  const GateCase& c = GetParam();
+  if (c.flag) SetUserString(kDesktop, "ScreenSaveUsePassword", c.flag);
+  if (c.password) SetUserString(kSettings, "Password", *c.password ? StoredForm(c.password) : "");
+  SaverProcess saver("/s");
+  ASSERT_NE(StartSaver(saver), nullptr);
+  PressKey(VK_SPACE);
+  if (!c.asks) {
+    EXPECT_EQ(saver.WaitExit(5000ms), 0u);
+    EXPECT_TRUE(Prompts(saver.Id()).empty());
+    EXPECT_TRUE(ScreenSaverActive());
+    return;
+  }
+  ASSERT_NE(WaitForPrompt(saver), nullptr);
+  PressKey(VK_ESCAPE);
+  ExpectStillRunning(saver);
+}
+
+const GateCase kGates[] = {
+    {"FlagOne", "1", "secret", true},
+    {"FlagTwo", "2", "secret", true},
+    {"FlagMinusOne", "-1", "secret", true},
+    {"FlagZero", "0", "secret", false},
+    {"FlagAbsent", nullptr, "secret", false},
+    {"FlagNotANumber", "on", "secret", false},
+    {"NoPassword", "1", nullptr, false},
+    {"EmptyPassword", "1", "", false},
+};
+INSTANTIATE_TEST_SUITE_P(Settings, Gate, ::testing::ValuesIn(kGates),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// How a close request reaches the saver: real input, or a message that
+// another program (this test) sends.
+enum class Request { Key, PostedAltF4, PostedClose, PostedSysClose, QueryEndSession, Clicks };
+
+// WM_QUERYENDSESSION is sent, not posted; the sender waits for the answer,
+// so it sends from a thread of its own.
+class EndSessionQuery {
+ public:
+  explicit EndSessionQuery(HWND window)
+      : thread_([this, window] {
+          DWORD_PTR answer = 1;
+          sent_ = SendMessageTimeoutA(window, WM_QUERYENDSESSION, 0, ENDSESSION_LOGOFF,
+                                      SMTO_NORMAL, 30000, &answer) != 0;
+          answer_ = answer;
+          done_ = true;
+        }) {}
+  ~EndSessionQuery() { thread_.join(); }
+  bool Done() const { return done_; }
+  bool Refused() const { return sent_ && answer_ == FALSE; }
+
+ private:
+  std::atomic<bool> done_{false};
+  bool sent_ = false;
+  DWORD_PTR answer_ = 1;
+  std::thread thread_;
+};
+
+void Send(Request request, HWND saver, std::vector<std::unique_ptr<EndSessionQuery>>& queries) {
+  switch (request) {
+    case Request::Key: PressKey('Q'); break;
+    case Request::PostedAltF4:
+      // F4 with Alt held, as the system hands it to the window with the
+      // keyboard: the system turns it into its close command.
+      PostMessageA(saver, WM_SYSKEYDOWN, VK_F4, 0x20000001 | (MapVirtualKeyA(VK_F4, 0) << 16));
+      break;
+    case Request::PostedClose: PostMessageA(saver, WM_CLOSE, 0, 0); break;
+    case Request::PostedSysClose: PostMessageA(saver, WM_SYSCOMMAND, SC_CLOSE, 0); break;
+    case Request::QueryEndSession:
+      queries.push_back(std::make_unique<EndSessionQuery>(saver));
+      break;
+    case Request::Clicks:
+      // On the saver beside the prompt, then back where the pointer rests.
+      MoveMouseTo(100, 100);
+      ClickLeft();
+      MoveMouseTo(900, 650);
+      ClickLeft();
+      ParkCursor();
+      break;
+  }
+}
+
+struct RequestCase {
+  const char* name;
+  Request opens;                   // while no prompt is up
+  std::vector<Request> meanwhile;  // while it is
+};
+
+class CloseRequests : public PasswordRun, public ::testing::WithParamInterface<RequestCase> {};
+
+TEST_P(CloseRequests, AllPassTheOnePromptAndNoneGetsPastIt) {
+  const RequestCase& c = GetParam();
+  Protect("secret");
+  SaverProcess saver("/s");
+  HWND window = StartSaver(saver);
+  ASSERT_NE(window, nullptr);
+  std::vector<std::unique_ptr<EndSessionQuery>> queries;
+  Send(c.opens, window, queries);
+  HWND prompt = WaitForPrompt(saver);
+  ASSERT_NE(prompt, nullptr) << "the first request did not open the prompt";
+  const size_t openingQueries = queries.size();
+
+  for (Request r : c.meanwhile) Send(r, window, queries);
+  // Requests made while the prompt is up are refused at once.
+  for (size_t i = openingQueries; i < queries.size(); ++i) {
+    EXPECT_TRUE(WaitFor([&] { return queries[i]->Done(); }, 3000ms)) << "query left waiting";
+    EXPECT_TRUE(queries[i]->Refused());
+  }
+  Sleep(300);
+  EXPECT_EQ(Prompts(saver.Id()), std::vector<HWND>{prompt}) << "a second prompt, or none";
+  EXPECT_TRUE(MessageBoxes(saver.Id()).empty());
+  EXPECT_TRUE(saver.Running());
+
+  AnswerWrong(saver, prompt);
+  ExpectStillRunning(saver);
+  for (size_t i = 0; i < openingQueries; ++i) {
+    EXPECT_TRUE(WaitFor([&] { return queries[i]->Done(); }, 3000ms));
+    EXPECT_TRUE(queries[i]->Refused()) << "the session may end past a wrong password";
+  }
+
+  PressKey(VK_SPACE);
+  ASSERT_NE(WaitForPrompt(saver), nullptr);
+  TypeText("secret");
+  PressKey(VK_RETURN);
+  EXPECT_EQ(saver.WaitExit(5000ms), 0u);
+  EXPECT_TRUE(ScreenSaverActive());
+}
+
+using R = Request;
+const RequestCase kRequests[] = {
+    {"KeyThenThreePostedCloses", R::Key, {R::PostedClose, R::PostedClose, R::PostedClose}},
+    {"PostedCloseThenMore", R::PostedClose, {R::PostedClose, R::PostedSysClose}},
+    {"PostedSysCloseThenMore", R::PostedSysClose, {R::PostedSysClose, R::PostedClose}},
+    {"PostedAltF4ThenMore", R::PostedAltF4, {R::PostedAltF4, R::PostedSysClose}},
+    {"KeyThenClicksOnTheSaver", R::Key, {R::Clicks, R::Clicks}},
+    {"KeyThenEndSessionQueries", R::Key, {R::QueryEndSession, R::QueryEndSession}},
+    {"EndSessionQueryThenCloses", R::QueryEndSession, {R::PostedClose, R::QueryEndSession}},
+};
+INSTANTIATE_TEST_SUITE_P(Bypass, CloseRequests, ::testing::ValuesIn(kRequests),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// Alt goes down first and asks to close on its own; the prompt it opens then
+// gets the F4, which closes the prompt as its close box would.
+TEST_F(PasswordRun, AltF4OnTheSaverLeavesItRunning) {
+  Protect("secret");
+  SaverProcess saver("/s");
+  ASSERT_NE(StartSaver(saver), nullptr);
+  PressKeys({VK_MENU, VK_F4});
+  Sleep(300);
+  ExpectStillRunning(saver);
+  PressKey(VK_SPACE);
+  ASSERT_NE(WaitForPrompt(saver), nullptr) << "typing after Alt+F4 does not reach a new prompt";
+  TypeText("secret");
+  PressKey(VK_RETURN);
+  EXPECT_EQ(saver.WaitExit(5000ms), 0u);
+}
+
+TEST_F(PasswordRun, EndSessionQueryWithoutPasswordEndsTheSaver) {
+  SaverProcess saver("/s");
+  HWND window = StartSaver(saver);
+  ASSERT_NE(window, nullptr);
+  {
+    EndSessionQuery query(window);
+    EXPECT_EQ(saver.WaitExit(5000ms), 0u);
+  }
+  EXPECT_TRUE(ScreenSaverActive());
+}
+
+TEST_F(PasswordRun, IdlePromptClosesThirtySecondsAfterTheLastChange) {
+  Protect("secret");
+  SaverProcess saver("/s");
+  ASSERT_NE(StartSaver(saver), nullptr);
+  PressKey(VK_SPACE);
+  HWND prompt = WaitForPrompt(saver);
+  ASSERT_NE(prompt, nullptr);
+  Sleep(8000);
+  TypeText("s");  // starts the 30 seconds anew
+  const auto changed = std::chrono::steady_clock::now();
+  // Past the first 30 seconds since the prompt opened, it is still up.
+  Sleep(24000);
+  EXPECT_TRUE(IsWindow(prompt)) << "the change did not restart the timeout";
+  ASSERT_TRUE(WaitFor([&] { return !IsWindow(prompt); }, 12000ms, 50ms)) << "still open";
+  const double after =
+      std::chrono::duration<double>(std::chrono::steady_clock::now() - changed).count();
+  std::printf("idle prompt closed %.2f s after the last change\n", after);
+  EXPECT_GT(after, 29.5);
+  EXPECT_LT(after, 32.0);
+  ExpectStillRunning(saver);
+}
+
+TEST_F(PasswordRun, WrongPasswordBoxLeftOpenLongerThanTheTimeout) {
+  Protect("secret");
+  SaverProcess saver("/s");
+  ASSERT_NE(StartSaver(saver), nullptr);
+  PressKey(VK_SPACE);
+  HWND prompt = WaitForPrompt(saver);
+  ASSERT_NE(prompt, nullptr);
+  TypeText("wrong");
+  ASSERT_GT(SendMessageA(ChildOfClass(prompt, "Edit"), WM_GETTEXTLENGTH, 0, 0), 0);
+  PressKey(VK_RETURN);
+  HWND box = WaitForMessageBox(saver);
+  ASSERT_NE(box, nullptr);
+  // A close request for the prompt while its box is up waits for the box.
+  PostMessageA(prompt, WM_CLOSE, 0, 0);
+  Sleep(40000);
+  EXPECT_TRUE(saver.Running());
+  EXPECT_TRUE(IsWindow(box));
+  EXPECT_TRUE(IsWindow(prompt)) << "the prompt went from under its box";
+  EXPECT_EQ(GetWindow(box, GW_OWNER), prompt);
+  RECT r{};
+  GetWindowRect(prompt, &r);
+  EXPECT_TRUE(ScreenMovesOutside(r)) << "the picture stopped behind the box";
+  PressKey(VK_RETURN);
+  ExpectStillRunning(saver);
+  PressKey(VK_SPACE);
+  HWND again = WaitForPrompt(saver);
+  ASSERT_NE(again, nullptr);
+  EXPECT_EQ(SendMessageA(ChildOfClass(again, "Edit"), WM_GETTEXTLENGTH, 0, 0), 0);
+  PressKey(VK_ESCAPE);
+  ExpectStillRunning(saver);
+}
+
+TEST_F(PasswordRun, HundredWrongPasswordsLeaveNothingBehind) {
+  Protect("secret");
+  SaverProcess saver("/s");
+  HWND window = StartSaver(saver);
+  ASSERT_NE(window, nullptr);
+  HANDLE process = OpenProcess(PROCESS_QUERY_INFORMATION, FALSE, saver.Id());
+  ASSERT_NE(process, nullptr);
+  struct Counts {
+    DWORD gdi, user;
+    int windows;
+  };
+  const auto measure = [&] {
+    return Counts{GetGuiResources(process, GR_GDIOBJECTS), GetGuiResources(process, GR_USEROBJECTS),
+                  WindowCount(saver.Id())};
+  };
+  const auto attempt = [&] {
+    PressKey(VK_SPACE);
+    if (!WaitForPrompt(saver)) return false;
+    PressKey(VK_RETURN);  // OK with an empty box
+    if (!WaitForMessageBox(saver)) return false;
+    PressKey(VK_RETURN);
+    return WaitFor([&] { return Prompts(saver.Id()).empty() && MessageBoxes(saver.Id()).empty(); },
+                   3000ms);
+  };
+  ASSERT_TRUE(attempt());
+  const Counts before = measure();
+  for (int i = 0; i < 100; ++i) ASSERT_TRUE(attempt()) << "attempt " << i;
+  const Counts after = measure();
+  std::printf("GDI objects %lu -> %lu, USER objects %lu -> %lu, windows %d -> %d\n",
+              before.gdi, after.gdi, before.user, after.user, before.windows, after.windows);
+  EXPECT_LE(after.gdi, before.gdi);
+  EXPECT_LE(after.user, before.user);
+  EXPECT_EQ(after.windows, before.windows);
+  CloseHandle(process);
+  ExpectStillRunning(saver);
+  // Still answering real input.
+  PressKey(VK_SPACE);
+  ASSERT_NE(WaitForPrompt(saver), nullptr);
+  TypeText("secret");
+  PressKey(VK_RETURN);
+  EXPECT_EQ(saver.WaitExit(5000ms), 0u);
+}
+
+}  // namespace
+}  // namespace e2e

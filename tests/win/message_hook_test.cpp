@@ -1,0 +1,183 @@
+// MessageHook on windows of this thread: what it reports, what the window
+// still gets, and that it leaves the window as it found it.
+#include <gtest/gtest.h>
+#include <windows.h>
+
+#include <memory>
+#include <vector>
+
+#include "forms/message_hook.h"
+
+namespace {
+
+using forms::Delivery;
+using forms::MessageHook;
+
+constexpr UINT kFirst = WM_APP + 1, kSecond = WM_APP + 2, kOther = WM_APP + 3;
+constexpr LRESULT kHandled = 42;  // what the window itself answers
+
+struct Report {
+  UINT message;
+  WPARAM wParam;
+  LPARAM lParam;
+  bool operator==(const Report&) const = default;
+};
+
+// A window that records the messages its own procedure gets.
+class Watched {
+ public:
+  Watched() {
+    static const bool registered = [] {
+      WNDCLASSA wc{};
+      wc.lpfnWndProc = &Watched::Proc;
+      wc.hInstance = GetModuleHandleA(nullptr);
+      wc.lpszClassName = "ZimroTestWatched";
+      return RegisterClassA(&wc) != 0;
+    }();
+    (void)registered;
+    hwnd = CreateWindowExA(0, "ZimroTestWatched", "", WS_POPUP, 0, 0, 10, 10, nullptr, nullptr,
+                           GetModuleHandleA(nullptr), this);
+  }
+  ~Watched() {
+    if (IsWindow(hwnd)) DestroyWindow(hwnd);
+  }
+  Watched(const Watched&) = delete;
+  Watched& operator=(const Watched&) = delete;
+
+  LRESULT Send(UINT message, WPARAM wParam = 0, LPARAM lParam = 0) const {
+    return SendMessageA(hwnd, message, wParam, lParam);
+  }
+
+  HWND hwnd = nullptr;
+  std::vector<UINT> seen;  // only the test's own messages
+
+ private:
+  static LRESULT CALLBACK Proc(HWND w, UINT msg, WPARAM wParam, LPARAM lParam) {
+    if (msg == WM_NCCREATE) {
+      SetWindowLongPtrA(w, GWLP_USERDATA,
+                        reinterpret_cast<LONG_PTR>(reinterpret_cast<CREATESTRUCTA*>(lParam)->lpCreateParams));
+    }
+    auto* self = reinterpret_cast<Watched*>(GetWindowLongPtrA(w, GWLP_USERDATA));
+    if (self && msg >= kFirst && msg <= kOther) {
+      self->seen.push_back(msg);
+      return kHandled;
+    }
+    return DefWindowProcA(w, msg, wParam, lParam);
+  }
+};
+
+// A hook that writes down what it reports.
+struct Recorder {
+  explicit Recorder(HWND window) {
+    hook.onMessage = [this](UINT m, WPARAM w, LPARAM l) { reports.push_back({m, w, l}); };
+    hook.SetWindow(window);
+  }
+  MessageHook hook;
+  std::vector<Report> reports;
+};
+
+TEST(MessageHook, ReportsOnlySubscribedMessagesWithTheirParameters) {
+  Watched window;
+  Recorder recorder(window.hwnd);
+  ASSERT_EQ(recorder.hook.Window(), window.hwnd);
+  recorder.hook.Subscribe(kFirst, true);
+  recorder.hook.Subscribe(kSecond, true);
+
+  window.Send(kFirst, 7, 8);
+  window.Send(kOther, 1, 2);
+  PostMessageA(window.hwnd, kSecond, 3, 4);  // posted ones too, once dispatched
+  MSG msg;
+  while (PeekMessageA(&msg, window.hwnd, 0, 0, PM_REMOVE)) DispatchMessageA(&msg);
+  EXPECT_EQ(recorder.reports, (std::vector<Report>{{kFirst, 7, 8}, {kSecond, 3, 4}}));
+
+  recorder.hook.Subscribe(kFirst, false);
+  EXPECT_FALSE(recorder.hook.Subscribed(kFirst));
+  window.Send(kFirst, 9, 9);
+  EXPECT_EQ(recorder.reports.size(), 2u) << "reported after the subscription was switched off";
+  EXPECT_EQ(window.seen, (std::vector<UINT>{kFirst, kOther, kSecond, kFirst}));
+}
+
+struct DeliveryCase {
+  const char* name;
+  Delivery delivery;
+  bool windowSeesIt;
+  LRESULT result;
+};
+
+class HookDelivery : public ::testing::TestWithParam<DeliveryCase> {};
+
+TEST_P(HookDelivery, DecidesWhetherTheWindowStillHandlesTheMessage) {
+  Watched window;
+  Recorder recorder(window.hwnd);
+  recorder.hook.Subscribe(kFirst, true, GetParam().delivery);
+  EXPECT_EQ(window.Send(kFirst), GetParam().result);
+  EXPECT_EQ(recorder.reports.size(), 1u);
+  EXPECT_EQ(window.seen.size(), GetParam().windowSeesIt ? 1u : 0u);
+  // Other messages are not affected by what is done with a subscribed one.
+  EXPECT_EQ(window.Send(kOther), kHandled);
+}
+
+const DeliveryCase kDeliveries[] = {
+    {"PassOn_WindowAnswersAfterTheReport", Delivery::PassOn, true, kHandled},
+    {"Consume_WindowNeverSeesIt", Delivery::Consume, false, 0},
+};
+INSTANTIATE_TEST_SUITE_P(MessageHook, HookDelivery, ::testing::ValuesIn(kDeliveries),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST(MessageHook, LeavingTheWindowKeepsTheRestOfItsChain) {
+  Watched window, other;
+  auto first = std::make_unique<Recorder>(window.hwnd);
+  Recorder second(window.hwnd);
+  first->hook.Subscribe(kFirst, true);
+  second.hook.Subscribe(kFirst, true);
+  window.Send(kFirst);
+  EXPECT_EQ(first->reports.size(), 1u);
+  EXPECT_EQ(second.reports.size(), 1u);
+
+  first.reset();  // destroyed while its window lives on
+  EXPECT_EQ(window.Send(kFirst), kHandled);
+  EXPECT_EQ(second.reports.size(), 2u) << "the other hook on the window lost its link";
+
+  second.hook.SetWindow(other.hwnd);  // pointed elsewhere
+  window.Send(kFirst);
+  other.Send(kFirst);
+  EXPECT_EQ(second.reports.size(), 3u);
+  second.hook.SetWindow(nullptr);
+  other.Send(kFirst);
+  EXPECT_EQ(second.reports.size(), 3u);
+  EXPECT_EQ(window.seen.size(), 3u);
+  EXPECT_EQ(other.seen.size(), 2u);
+}
+
+TEST(MessageHook, HandlerMayLeaveTheWindowFromItsOwnReport) {
+  Watched window;
+  MessageHook hook;
+  int reports = 0;
+  hook.onMessage = [&](UINT, WPARAM, LPARAM) {
+    ++reports;
+    hook.SetWindow(nullptr);
+  };
+  hook.SetWindow(window.hwnd);
+  hook.Subscribe(kFirst, true);
+  EXPECT_EQ(window.Send(kFirst), kHandled);  // still delivered after the report
+  window.Send(kFirst);
+  EXPECT_EQ(reports, 1);
+  EXPECT_EQ(window.seen.size(), 2u);
+}
+
+TEST(MessageHook, ForgetsAWindowThatIsDestroyed) {
+  Watched replacement;
+  Recorder recorder(nullptr);
+  recorder.hook.Subscribe(kFirst, true);
+  {
+    Watched doomed;
+    recorder.hook.SetWindow(doomed.hwnd);
+    DestroyWindow(doomed.hwnd);
+    EXPECT_EQ(recorder.hook.Window(), nullptr);
+  }
+  recorder.hook.SetWindow(replacement.hwnd);
+  replacement.Send(kFirst);
+  EXPECT_EQ(recorder.reports.size(), 1u);
+}
+
+}  // namespace
