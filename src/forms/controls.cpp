@@ -19,21 +19,21 @@ RECT PixelRect(float left, float top, float width, float height) {
 
 }  // namespace
 
-Control::Control(Form& form, ControlSpec spec)
-    : form_(form), spec_(spec), id_(form.NextControlId()), left_(spec.left), top_(spec.top),
-      width_(spec.width), height_(spec.height),
-      foreColor_(spec.foreColor.value_or(form.spec().foreColor)),
-      backColor_(spec.backColor.value_or(form.spec().backColor)) {
+Control::Control(Form& form, ControlLayout layout)
+    : form_(form), layout_(layout), id_(form.NextControlId()), left_(layout.left), top_(layout.top),
+      width_(layout.width), height_(layout.height),
+      foreColor_(layout.foreColor.value_or(form.layout().foreColor)),
+      backColor_(layout.backColor.value_or(form.layout().backColor)) {
   form.Add(this);
 }
 
-HFONT Control::font() { return spec_.font ? form_.Font(*spec_.font) : form_.DefaultFont(); }
+HFONT Control::font() { return layout_.font ? form_.Font(*layout_.font) : form_.DefaultFont(); }
 
 void Control::Create() {
   hwnd_ = CreateWindowFor(form_.hwnd(), PixelRect(left_, top_, width_, height_));
   if (!hwnd_) return;
   SendMessageA(hwnd_, WM_SETFONT, reinterpret_cast<WPARAM>(font()), FALSE);
-  if (!spec_.enabled) EnableWindow(hwnd_, FALSE);
+  if (!layout_.enabled) EnableWindow(hwnd_, FALSE);
 }
 
 void Control::ApplyPosition() {
@@ -67,9 +67,9 @@ void Control::Move(float left, float top, float width, float height) {
   ApplyPosition();
 }
 
-bool Control::Enabled() const { return hwnd_ ? IsWindowEnabled(hwnd_) != FALSE : spec_.enabled; }
+bool Control::Enabled() const { return hwnd_ ? IsWindowEnabled(hwnd_) != FALSE : layout_.enabled; }
 void Control::SetEnabled(bool enabled) {
-  spec_.enabled = enabled;
+  layout_.enabled = enabled;
   if (hwnd_) EnableWindow(hwnd_, enabled);
 }
 void Control::SetFocus() {
@@ -103,10 +103,10 @@ HBRUSH Control::OnColor(HDC dc) {
 
 // Label
 
-Label::Label(Form& form, ControlSpec spec, bool autoSize) : Control(form, spec), autoSize_(autoSize) {}
+Label::Label(Form& form, ControlLayout layout, bool autoSize) : Control(form, layout), autoSize_(autoSize) {}
 
 HWND Label::CreateWindowFor(HWND parent, RECT r) {
-  HWND w = CreateWindowExA(0, "STATIC", spec().caption, WS_CHILD | WS_VISIBLE | SS_LEFT, r.left,
+  HWND w = CreateWindowExA(0, "STATIC", layout().caption, WS_CHILD | WS_VISIBLE | SS_LEFT, r.left,
                            r.top, r.right - r.left, r.bottom - r.top, parent,
                            reinterpret_cast<HMENU>(static_cast<INT_PTR>(id())), App::Instance(),
                            nullptr);
@@ -115,7 +115,7 @@ HWND Label::CreateWindowFor(HWND parent, RECT r) {
     HDC dc = GetDC(w);
     HGDIOBJ old = SelectObject(dc, font());
     RECT text{0, 0, 0, 0};
-    DrawTextA(dc, spec().caption, -1, &text, DT_CALCRECT | DT_SINGLELINE);
+    DrawTextA(dc, layout().caption, -1, &text, DT_CALCRECT | DT_SINGLELINE);
     SelectObject(dc, old);
     ReleaseDC(w, dc);
     SetWindowPos(w, nullptr, 0, 0, text.right, text.bottom, SWP_NOMOVE | SWP_NOZORDER);
@@ -142,8 +142,8 @@ char Label::AccessKey() const {
 
 // TextBox
 
-TextBox::TextBox(Form& form, ControlSpec spec, TextBoxOptions options)
-    : Control(form, spec), options_(options) {}
+TextBox::TextBox(Form& form, ControlLayout layout, TextBoxOptions options)
+    : Control(form, layout), options_(options) {}
 
 HWND TextBox::CreateWindowFor(HWND parent, RECT r) {
   DWORD style = WS_CHILD | WS_VISIBLE | WS_TABSTOP | ES_AUTOHSCROLL | ES_LEFT;
@@ -162,13 +162,13 @@ void TextBox::OnCommand(int code) {
 
 // CommandButton
 
-CommandButton::CommandButton(Form& form, ControlSpec spec, ButtonRole role)
-    : Control(form, spec), role_(role) {}
+CommandButton::CommandButton(Form& form, ControlLayout layout, ButtonRole role)
+    : Control(form, layout), role_(role) {}
 
 HWND CommandButton::CreateWindowFor(HWND parent, RECT r) {
   const DWORD style = WS_CHILD | WS_VISIBLE | WS_TABSTOP |
                       (role_ == ButtonRole::Default ? BS_DEFPUSHBUTTON : BS_PUSHBUTTON);
-  return CreateWindowExA(0, "BUTTON", spec().caption, style, r.left, r.top, r.right - r.left,
+  return CreateWindowExA(0, "BUTTON", layout().caption, style, r.left, r.top, r.right - r.left,
                          r.bottom - r.top, parent,
                          reinterpret_cast<HMENU>(static_cast<INT_PTR>(id())), App::Instance(),
                          nullptr);
@@ -180,8 +180,8 @@ void CommandButton::OnCommand(int code) {
 
 // PictureBox
 
-PictureBox::PictureBox(Form& form, ControlSpec spec, Options options)
-    : Control(form, spec), options_(options) {
+PictureBox::PictureBox(Form& form, ControlLayout layout, Options options)
+    : Control(form, layout), options_(options) {
   if (options_.bitmapResource) {
     bitmap_.reset(static_cast<HBITMAP>(LoadImageA(App::Instance(),
                                                   MAKEINTRESOURCEA(options_.bitmapResource),
@@ -269,7 +269,7 @@ void PictureBox::MovedWithoutWindow(const RECT& old) {
 }
 
 HBRUSH PictureBox::FormBrush() {
-  if (!formBrush_) formBrush_.reset(CreateSolidBrush(ToColorRef(form().spec().backColor)));
+  if (!formBrush_) formBrush_.reset(CreateSolidBrush(ToColorRef(form().layout().backColor)));
   return formBrush_.get();
 }
 

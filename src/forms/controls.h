@@ -13,10 +13,10 @@
 
 namespace forms {
 
-struct ControlSpec {
+struct ControlLayout {
   float left = 0, top = 0, width = 0, height = 0;  // twips, in the form's client area
   const char* caption = "";
-  std::optional<FontSpec> font;  // the form's font when absent
+  std::optional<FontStyle> font;  // the form's font when absent
   std::optional<OleColor> backColor;
   std::optional<OleColor> foreColor;
   bool enabled = true;
@@ -24,7 +24,7 @@ struct ControlSpec {
 
 class Control {
  public:
-  Control(Form& form, ControlSpec spec);
+  Control(Form& form, ControlLayout layout);
   virtual ~Control() = default;
   Control(const Control&) = delete;
   Control& operator=(const Control&) = delete;
@@ -66,14 +66,14 @@ class Control {
   // After a move of a control without a window; `old` is where it was.
   virtual void MovedWithoutWindow(const RECT& /*old*/) {}
   void SetTwipsSize(float width, float height) { width_ = width; height_ = height; }
-  const ControlSpec& spec() const { return spec_; }
+  const ControlLayout& layout() const { return layout_; }
   HFONT font();
 
   HWND hwnd_ = nullptr;
 
  private:
   Form& form_;
-  ControlSpec spec_;
+  ControlLayout layout_;
   int id_;
   float left_, top_, width_, height_;
   OleColor foreColor_;
@@ -84,7 +84,7 @@ class Control {
 // A label: static text with the form's colours, wrapping at its width.
 class Label : public Control {
  public:
-  Label(Form& form, ControlSpec spec, bool autoSize = false);
+  Label(Form& form, ControlLayout layout, bool autoSize = false);
   HBRUSH OnColor(HDC dc) override;
   // The character after a single "&" in the caption, upper-cased; 0 when
   // the caption has none. It moves the focus to the control declared next.
@@ -104,7 +104,7 @@ struct TextBoxOptions {
 // A single-line text box.
 class TextBox : public Control {
  public:
-  TextBox(Form& form, ControlSpec spec, TextBoxOptions options = {});
+  TextBox(Form& form, ControlLayout layout, TextBoxOptions options = {});
   std::function<void()> onChange;
   void OnCommand(int code) override;
   HBRUSH OnColor(HDC) override { return nullptr; }
@@ -120,7 +120,7 @@ enum class ButtonRole { None, Default, Cancel };
 
 class CommandButton : public Control {
  public:
-  CommandButton(Form& form, ControlSpec spec, ButtonRole role = ButtonRole::None);
+  CommandButton(Form& form, ControlLayout layout, ButtonRole role = ButtonRole::None);
   std::function<void()> onClick;
   ButtonRole role() const { return role_; }
   void Click() { if (onClick) onClick(); }
@@ -150,7 +150,7 @@ class PictureBox : public Control {
     // of a fast timer stops receiving pointer input.)
     bool windowless = false;
   };
-  PictureBox(Form& form, ControlSpec spec, Options options);
+  PictureBox(Form& form, ControlLayout layout, Options options);
   ~PictureBox() override;
 
   // On: hDC() draws into the persistent image (created at the client size).

@@ -28,22 +28,22 @@ void RegisterFormClass(WNDPROC proc) {
   registered = true;
 }
 
-DWORD StyleFor(const FormSpec& spec) {
+DWORD StyleFor(const FormLayout& layout) {
   DWORD style = WS_CLIPCHILDREN;
-  switch (spec.border) {
+  switch (layout.border) {
     case BorderStyle::None: style |= WS_POPUP; break;
     case BorderStyle::FixedSingle:
     case BorderStyle::FixedDialog: style |= WS_POPUP | WS_CAPTION; break;
     case BorderStyle::Sizable: style |= WS_OVERLAPPEDWINDOW; break;
   }
-  if (spec.border != BorderStyle::None && spec.controlBox) style |= WS_SYSMENU;
+  if (layout.border != BorderStyle::None && layout.controlBox) style |= WS_SYSMENU;
   return style;
 }
 
-DWORD ExStyleFor(const FormSpec& spec) {
+DWORD ExStyleFor(const FormLayout& layout) {
   DWORD ex = 0;
-  if (spec.border == BorderStyle::FixedDialog) ex |= WS_EX_DLGMODALFRAME;
-  if (spec.showInTaskbar) ex |= WS_EX_APPWINDOW;
+  if (layout.border == BorderStyle::FixedDialog) ex |= WS_EX_DLGMODALFRAME;
+  if (layout.showInTaskbar) ex |= WS_EX_APPWINDOW;
   return ex;
 }
 
@@ -85,7 +85,7 @@ int ToPixelsY(float twips) { return static_cast<int>(std::lround(twips / Screen:
 float ToTwipsX(int pixels) { return static_cast<float>(pixels) * Screen::TwipsPerPixelX(); }
 float ToTwipsY(int pixels) { return static_cast<float>(pixels) * Screen::TwipsPerPixelY(); }
 
-Form::Form(FormSpec spec) : spec_(spec) {}
+Form::Form(FormLayout layout) : layout_(layout) {}
 
 Form::~Form() {
   if (hwnd_) {
@@ -113,47 +113,47 @@ bool FontInstalled(const char* face) {
   return found;
 }
 
-HFONT Form::Font(const FontSpec& spec) {
+HFONT Form::Font(const FontStyle& style) {
   for (auto& cached : fonts_) {
-    if (std::string_view(cached.spec.face) == spec.face && cached.spec.points == spec.points &&
-        cached.spec.bold == spec.bold && cached.spec.standIn == spec.standIn)
+    if (std::string_view(cached.style.face) == style.face && cached.style.points == style.points &&
+        cached.style.bold == style.bold && cached.style.standIn == style.standIn)
       return cached.font.get();
   }
-  if (spec.standIn && !FontInstalled(spec.face)) return Font(*spec.standIn);
+  if (style.standIn && !FontInstalled(style.face)) return Font(*style.standIn);
   HDC screen = GetDC(nullptr);
   const int dpi = GetDeviceCaps(screen, LOGPIXELSY);
   ReleaseDC(nullptr, screen);
   LOGFONTA lf{};
-  lf.lfHeight = -static_cast<LONG>(std::lround(spec.points * static_cast<float>(dpi) / 72.0f));
-  lf.lfWeight = spec.bold ? FW_BOLD : FW_NORMAL;
+  lf.lfHeight = -static_cast<LONG>(std::lround(style.points * static_cast<float>(dpi) / 72.0f));
+  lf.lfWeight = style.bold ? FW_BOLD : FW_NORMAL;
   lf.lfCharSet = DEFAULT_CHARSET;
   lf.lfQuality = DEFAULT_QUALITY;
-  lstrcpynA(lf.lfFaceName, spec.face, LF_FACESIZE);
-  fonts_.push_back({spec, UniqueFont(CreateFontIndirectA(&lf))});
+  lstrcpynA(lf.lfFaceName, style.face, LF_FACESIZE);
+  fonts_.push_back({style, UniqueFont(CreateFontIndirectA(&lf))});
   return fonts_.back().font.get();
 }
 
 void Form::Load() {
   if (loaded_ || unloading_) return;
   RegisterFormClass(&Form::WindowProc);
-  const DWORD style = StyleFor(spec_);
-  const DWORD ex = ExStyleFor(spec_);
-  RECT r{0, 0, ToPixelsX(spec_.clientWidth), ToPixelsY(spec_.clientHeight)};
+  const DWORD style = StyleFor(layout_);
+  const DWORD ex = ExStyleFor(layout_);
+  RECT r{0, 0, ToPixelsX(layout_.clientWidth), ToPixelsY(layout_.clientHeight)};
   AdjustWindowRectEx(&r, style, FALSE, ex);
   // Forms kept out of the taskbar are owned by the hidden application window.
-  HWND owner = owner_ ? owner_ : spec_.showInTaskbar ? nullptr : App::OwnerWindow();
-  background_.reset(CreateSolidBrush(ToColorRef(spec_.backColor)));
-  hwnd_ = CreateWindowExA(ex, kFormClass, spec_.caption, style, ToPixelsX(spec_.left),
-                          ToPixelsY(spec_.top), r.right - r.left, r.bottom - r.top, owner,
+  HWND owner = owner_ ? owner_ : layout_.showInTaskbar ? nullptr : App::OwnerWindow();
+  background_.reset(CreateSolidBrush(ToColorRef(layout_.backColor)));
+  hwnd_ = CreateWindowExA(ex, kFormClass, layout_.caption, style, ToPixelsX(layout_.left),
+                          ToPixelsY(layout_.top), r.right - r.left, r.bottom - r.top, owner,
                           nullptr, App::Instance(), this);
   if (!hwnd_) return;
-  if (spec_.centred) {
+  if (layout_.centred) {
     RECT outer{};
     GetWindowRect(hwnd_, &outer);
     Move((Screen::Width() - ToTwipsX(outer.right - outer.left)) / 2,
          (Screen::Height() - ToTwipsY(outer.bottom - outer.top)) / 2);
   }
-  if (!spec_.controlBox || spec_.border == BorderStyle::FixedDialog) {
+  if (!layout_.controlBox || layout_.border == BorderStyle::FixedDialog) {
     HMENU menu = GetSystemMenu(hwnd_, FALSE);
     if (menu) {
       DeleteMenu(menu, SC_MAXIMIZE, MF_BYCOMMAND);
@@ -162,7 +162,7 @@ void Form::Load() {
       DeleteMenu(menu, SC_RESTORE, MF_BYCOMMAND);
     }
   }
-  if (!spec_.icon) SendMessageA(hwnd_, WM_SETICON, ICON_SMALL, 0);
+  if (!layout_.icon) SendMessageA(hwnd_, WM_SETICON, ICON_SMALL, 0);
   for (Control* control : controls_) control->Create();
   loaded_ = true;
   App::FormLoaded(this);
@@ -183,7 +183,7 @@ void Form::Show() {
   // As in a dialog, the first control in the tab order has the focus once
   // the form is up, unless a handler has already put it on a control.
   HWND focus = GetFocus();
-  if (spec_.dialogKeys && (!focus || !IsChild(hwnd_, focus))) {
+  if (layout_.dialogKeys && (!focus || !IsChild(hwnd_, focus))) {
     HWND first = GetNextDlgTabItem(hwnd_, nullptr, FALSE);
     if (first && IsChild(hwnd_, first)) ::SetFocus(first);
   }
@@ -300,7 +300,7 @@ Control* Form::Find(int id) const {
 }
 
 bool Form::PreTranslate(MSG& msg) {
-  if (!spec_.dialogKeys || !hwnd_) return false;
+  if (!layout_.dialogKeys || !hwnd_) return false;
   if (HandleAccessKey(msg)) return true;
   return IsDialogMessageA(hwnd_, &msg) != FALSE;
 }
@@ -368,7 +368,7 @@ void Form::OnCommand(int id, int code, HWND control) {
 
 void Form::Paint(HDC dc) {
   for (Control* control : controls_) control->PaintOnForm(dc);
-  for (const LineSpec& line : lines_) {
+  for (const LineLayout& line : lines_) {
     UniquePen pen(CreatePen(PS_SOLID, 1, ToColorRef(line.color)));
     SelectedObject old = Select(dc, pen.get());
     MoveToEx(dc, ToPixelsX(line.x1), ToPixelsY(line.y1), nullptr);
@@ -435,7 +435,7 @@ LRESULT Form::HandleMessage(UINT msg, WPARAM wParam, LPARAM lParam) {
       }
       return 0;
     case WM_GETMINMAXINFO:
-      if (spec_.border == BorderStyle::None) {
+      if (layout_.border == BorderStyle::None) {
         // A borderless form maximises over its whole monitor.
         auto* info = reinterpret_cast<MINMAXINFO*>(lParam);
         HMONITOR monitor = MonitorFromWindow(hwnd_, MONITOR_DEFAULTTOPRIMARY);

@@ -23,7 +23,7 @@ enum class UnloadDecision { Proceed, Cancel };
 enum class UnloadMode { FormControlMenu, Code, AppWindows, TaskManager };
 enum class UnloadResult { Unloaded, Cancelled, NotLoaded };
 
-struct FontSpec {
+struct FontStyle {
   const char* face = "MS Sans Serif";
   float points = 8.25f;
   bool bold = false;
@@ -31,13 +31,13 @@ struct FontSpec {
   // have): this font instead, which may have stand-ins of its own. Without
   // one the system's font mapper picks whatever comes nearest, at the same
   // size, which need not fit where the face was meant to.
-  const FontSpec* standIn = nullptr;
+  const FontStyle* standIn = nullptr;
 };
 
 // Whether a font family of exactly this name is installed.
 bool FontInstalled(const char* face);
 
-struct FormSpec {
+struct FormLayout {
   const char* caption = "";
   float clientWidth = 0;   // twips
   float clientHeight = 0;  // twips
@@ -49,21 +49,21 @@ struct FormSpec {
   bool icon = true;
   OleColor backColor = 0x8000000F;  // button face
   OleColor foreColor = 0x80000012;  // button text
-  FontSpec font{};
+  FontStyle font{};
   // Tab, Enter, Escape and access keys are handled as in a dialog.
   bool dialogKeys = true;
   // Its centre on the screen's centre when loaded, instead of at left, top.
   bool centred = false;
 };
 
-struct LineSpec {
+struct LineLayout {
   float x1, y1, x2, y2;  // twips
   OleColor color = 0x80000008;  // window text
 };
 
 class Form {
  public:
-  explicit Form(FormSpec spec);
+  explicit Form(FormLayout layout);
   virtual ~Form();
   Form(const Form&) = delete;
   Form& operator=(const Form&) = delete;
@@ -100,9 +100,9 @@ class Form {
   void SetOwner(HWND owner) { owner_ = owner; }
 
   // Fonts are created once per form and shared by its controls.
-  HFONT Font(const FontSpec& spec);
-  HFONT DefaultFont() { return Font(spec_.font); }
-  const FormSpec& spec() const { return spec_; }
+  HFONT Font(const FontStyle& style);
+  HFONT DefaultFont() { return Font(layout_.font); }
+  const FormLayout& layout() const { return layout_; }
 
   // For the message loop: dialog keys of this form. True when consumed.
   bool PreTranslate(MSG& msg);
@@ -110,7 +110,7 @@ class Form {
   // Registration of child objects; called by their constructors.
   void Add(Control* control);
   void Add(Timer* timer);
-  void AddLine(const LineSpec& line) { lines_.push_back(line); }
+  void AddLine(const LineLayout& line) { lines_.push_back(line); }
   int NextControlId() { return nextId_++; }
 
  protected:
@@ -136,7 +136,7 @@ class Form {
   void ReenableOthers();
   Control* Find(int id) const;
 
-  FormSpec spec_;
+  FormLayout layout_;
   HWND hwnd_ = nullptr;
   HWND owner_ = nullptr;
   bool loaded_ = false;
@@ -147,9 +147,9 @@ class Form {
   int nextId_ = 100;
   std::vector<Control*> controls_;
   std::vector<Timer*> timers_;
-  std::vector<LineSpec> lines_;
+  std::vector<LineLayout> lines_;
   struct CachedFont {
-    FontSpec spec;
+    FontStyle style;
     UniqueFont font;
   };
   std::vector<CachedFont> fonts_;

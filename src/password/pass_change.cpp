@@ -14,10 +14,10 @@ namespace zimro {
 namespace {
 
 using forms::ButtonRole;
-using forms::FontSpec;
-using forms::FormSpec;
+using forms::FontStyle;
+using forms::FormLayout;
 
-constexpr FontSpec kRegular{.face = "MS Sans Serif", .points = 8.25f, .bold = false};
+constexpr FontStyle kRegular{.face = "MS Sans Serif", .points = 8.25f, .bold = false};
 constexpr forms::OleColor kBlack = 0x00000000;
 constexpr forms::OleColor kButtonShadow = 0x80000010;
 constexpr forms::OleColor kWindowBack = 0x80000005;
@@ -44,7 +44,7 @@ HWND AsWindow(std::int32_t handle) {
 }  // namespace
 
 PassChange::PassChange()
-    : Form(FormSpec{.caption = "Zimro Screen Saver Password",
+    : Form(FormLayout{.caption = "Zimro Screen Saver Password",
                     .clientWidth = 5040,
                     .clientHeight = 1920,
                     .border = forms::BorderStyle::FixedDialog,

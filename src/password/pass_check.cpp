@@ -12,10 +12,10 @@
 
 namespace zimro {
 
-using forms::FontSpec;
+using forms::FontStyle;
 
 PassCheck::PassCheck()
-    : Form(forms::FormSpec{.caption = "",
+    : Form(forms::FormLayout{.caption = "",
                            .clientWidth = 4665,
                            .clientHeight = 2445,
                            .border = forms::BorderStyle::FixedDialog,
@@ -23,15 +23,15 @@ PassCheck::PassCheck()
                            .showInTaskbar = false,
                            .icon = true,
                            .foreColor = 0x80000008,
-                           .font = FontSpec{.face = "MS Sans Serif", .points = 8.25f, .bold = true}}),
+                           .font = FontStyle{.face = "MS Sans Serif", .points = 8.25f, .bold = true}}),
       Label1(*this, {.left = 120, .top = 240, .width = 4440, .height = 675,
                      .caption = "This screen saver is password protected.               "
                                 "Type in the password to exit.",
-                     .font = FontSpec{.face = "MS Sans Serif", .points = 12},
+                     .font = FontStyle{.face = "MS Sans Serif", .points = 12},
                      .backColor = 0x00C0C0C0, .foreColor = 0x80000008}),
       Label2(*this, {.left = 600, .top = 1320, .width = 945, .height = 360,
                      .caption = "Password:",
-                     .font = FontSpec{.face = "MS Sans Serif", .points = 9.75f}},
+                     .font = FontStyle{.face = "MS Sans Serif", .points = 9.75f}},
              /*autoSize=*/true),
       Command1(*this, {.left = 852, .top = 1980, .width = 1104, .height = 372,
                        .caption = "OK", .backColor = 0x80000005},

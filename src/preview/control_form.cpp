@@ -25,7 +25,7 @@ std::int32_t PixelsToTwips(std::int32_t pixels, std::int16_t twipsPerPixel) {
 }  // namespace
 
 ControlForm::ControlForm()
-    : Form(forms::FormSpec{.caption = "Zimro Screen Saver Demo",
+    : Form(forms::FormLayout{.caption = "Zimro Screen Saver Demo",
                            .clientWidth = 4140,
                            .clientHeight = 1800,
                            .border = forms::BorderStyle::None,

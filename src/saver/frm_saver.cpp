@@ -18,10 +18,10 @@
 
 namespace zimro {
 
-using forms::FormSpec;
+using forms::FormLayout;
 
 FrmSaver::FrmSaver()
-    : Form(FormSpec{.caption = kSaverTitle,
+    : Form(FormLayout{.caption = kSaverTitle,
                     .clientWidth = 3345,
                     .clientHeight = 2970,
                     .left = 2580,

@@ -7,7 +7,7 @@
 namespace zimro {
 
 MonitorCover::MonitorCover(FrmSaver& saver, const PixelRect& monitor)
-    : Form(forms::FormSpec{.caption = "",
+    : Form(forms::FormLayout{.caption = "",
                            .border = forms::BorderStyle::None,
                            .showInTaskbar = false,
                            .icon = false,

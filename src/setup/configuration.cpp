@@ -3,7 +3,7 @@
 namespace zimro {
 namespace {
 
-using forms::FontSpec;
+using forms::FontStyle;
 
 constexpr forms::OleColor kBlue = 0x00FF0000;
 constexpr forms::OleColor kWhite = 0x00FFFFFF;
@@ -12,10 +12,10 @@ constexpr forms::OleColor kWhite = 0x00FFFFFF;
 // line fills its label at 24 pt. The stand-in is a face that Windows and
 // Wine both bring, bold so that it still reads as a headline, and only as
 // large as lets the line fit on one line of the label.
-constexpr FontSpec kHeadlineStandIn{.face = "Tahoma", .points = 15, .bold = true};
-constexpr FontSpec kHeadlineFont{
+constexpr FontStyle kHeadlineStandIn{.face = "Tahoma", .points = 15, .bold = true};
+constexpr FontStyle kHeadlineFont{
     .face = "InkaBod", .points = 24, .bold = false, .standIn = &kHeadlineStandIn};
-constexpr FontSpec kInfoFont{.face = "MS Sans Serif", .points = 9.75f, .bold = false};
+constexpr FontStyle kInfoFont{.face = "MS Sans Serif", .points = 9.75f, .bold = false};
 
 }  // namespace
 

@@ -77,13 +77,13 @@ TEST_P(StandIn, FormHandsOutTheFirstInstalledLinkOrTheLastOne) {
                                       : InstalledFamily().c_str();
   };
   const std::vector<Link>& chain = GetParam().chain;
-  std::vector<forms::FontSpec> specs(chain.size());
+  std::vector<forms::FontStyle> styles(chain.size());
   for (size_t i = chain.size(); i-- > 0;) {
-    specs[i] = {.face = faceName(chain[i].face), .points = chain[i].points, .bold = chain[i].bold,
-                .standIn = i + 1 < chain.size() ? &specs[i + 1] : nullptr};
+    styles[i] = {.face = faceName(chain[i].face), .points = chain[i].points, .bold = chain[i].bold,
+                .standIn = i + 1 < chain.size() ? &styles[i + 1] : nullptr};
   }
-  forms::Form form(forms::FormSpec{});
-  HFONT font = form.Font(specs[0]);
+  forms::Form form(forms::FormLayout{});
+  HFONT font = form.Font(styles[0]);
   ASSERT_NE(font, nullptr);
   LOGFONTA described{};
   ASSERT_GT(GetObjectA(font, sizeof described, &described), 0);
@@ -92,7 +92,7 @@ TEST_P(StandIn, FormHandsOutTheFirstInstalledLinkOrTheLastOne) {
   EXPECT_STREQ(described.lfFaceName, faceName(expected.face));
   EXPECT_EQ(described.lfHeight, PixelHeight(expected.points));
   EXPECT_EQ(described.lfWeight, expected.bold ? FW_BOLD : FW_NORMAL);
-  EXPECT_EQ(form.Font(specs[0]), font) << "the same spec gives the same font";
+  EXPECT_EQ(form.Font(styles[0]), font) << "the same style gives the same font";
 }
 
 INSTANTIATE_TEST_SUITE_P(
