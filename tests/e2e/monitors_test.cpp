@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "driver.h"
+#include "password/scrambler.h"
 
 namespace e2e {
 namespace {
@@ -88,6 +89,42 @@ TEST_F(TwoMonitors, AClickOnTheOtherMonitorEndsTheSaver) {
   Sleep(200);
   ClickLeft();
   EXPECT_EQ(saver.WaitExit(5000ms), 0u);
+}
+
+// The saver's visible windows that have a caption: its password prompts.
+std::vector<HWND> PromptsOf(DWORD pid) {
+  std::vector<HWND> prompts;
+  for (HWND w : VisibleWindowsOf(pid))
+    if (GetWindowLongA(w, GWL_STYLE) & WS_CAPTION) prompts.push_back(w);
+  return prompts;
+}
+
+TEST_F(TwoMonitors, WithAPasswordTheOtherMonitorOpensThePromptAndTakesNoInputWhileItIsUp) {
+  SetUserString("Control Panel\\Desktop", "ScreenSaveUsePassword", "1");
+  SetUserString("Software\\Vandrel\\Zimro Screen Saver", "Password",
+                zimro::ScramblePassword("secret", &zimro::AsciiUpperCase));
+  SaverProcess saver("/s");
+  const std::vector<HWND> windows = StartAndWaitForCovers(saver);
+  ASSERT_EQ(windows.size(), 2u);
+  HWND cover = windows[0] == FindVisibleWindow(kTitle) ? windows[1] : windows[0];
+  Sleep(200);
+  ClickLeft();  // on the cover of the other monitor
+  std::vector<HWND> prompts;
+  ASSERT_TRUE(WaitFor([&] { return (prompts = PromptsOf(saver.Id())).size() == 1; }, 5000ms))
+      << "no password prompt";
+  // The cover is disabled behind the prompt: more input there asks nothing.
+  EXPECT_FALSE(IsWindowEnabled(cover));
+  MoveMouseTo(second_.left + 30, second_.top + 30);
+  ClickLeft();
+  PressKey('Q');
+  Sleep(300);
+  EXPECT_EQ(PromptsOf(saver.Id()).size(), 1u);
+  EXPECT_TRUE(saver.Running());
+  PostMessageA(prompts[0], WM_CLOSE, 0, 0);
+  EXPECT_TRUE(WaitFor([&] { return PromptsOf(saver.Id()).empty(); }, 3000ms));
+  EXPECT_TRUE(saver.Running()) << "the saver closed without its password";
+  DeleteUserValue("Control Panel\\Desktop", "ScreenSaveUsePassword");
+  DeleteUserKey("Software\\Vandrel\\Zimro Screen Saver");
 }
 
 TEST(OneMonitor, NoCoverIsMade) {

@@ -25,7 +25,7 @@ run_layout() {
   local rc=$?
   local ran
   ran=$(grep -cE '^\[       OK \]' "$log")
-  if [ "$rc" -ne 0 ] || [ "$ran" -lt 3 ] || grep -q 'SKIPPED \]' "$log"; then
+  if [ "$rc" -ne 0 ] || [ "$ran" -lt 4 ] || grep -q 'SKIPPED \]' "$log"; then
     echo "$name: FAILED ($ran passed)"; cat "$log"; status=1
   else
     echo "$name: $ran passed"
