@@ -169,7 +169,7 @@ class PeImage : public ::testing::Test {
     ASSERT_GT(bytes_.size(), sizeof(IMAGE_DOS_HEADER));
     const auto* dos = At<IMAGE_DOS_HEADER>(0);
     ASSERT_EQ(dos->e_magic, IMAGE_DOS_SIGNATURE);
-    nt_ = At<IMAGE_NT_HEADERS32>(static_cast<size_t>(dos->e_lfanew));
+    nt_ = At<IMAGE_NT_HEADERS>(static_cast<size_t>(dos->e_lfanew));
     ASSERT_NE(nt_, nullptr);
     ASSERT_EQ(nt_->Signature, DWORD{IMAGE_NT_SIGNATURE});
   }
@@ -199,12 +199,21 @@ class PeImage : public ::testing::Test {
   }
 
   std::vector<char> bytes_;
-  const IMAGE_NT_HEADERS32* nt_ = nullptr;
+  const IMAGE_NT_HEADERS* nt_ = nullptr;
 };
 
-TEST_F(PeImage, IsA32BitGuiProgramForSubsystem4OrLater) {
-  EXPECT_EQ(nt_->FileHeader.Machine, IMAGE_FILE_MACHINE_I386);
-  EXPECT_EQ(nt_->OptionalHeader.Magic, IMAGE_NT_OPTIONAL_HDR32_MAGIC);
+// The saver is built with the same word size as this test program.
+#ifdef _WIN64
+constexpr WORD kMachine = IMAGE_FILE_MACHINE_AMD64;
+constexpr WORD kOptionalMagic = IMAGE_NT_OPTIONAL_HDR64_MAGIC;
+#else
+constexpr WORD kMachine = IMAGE_FILE_MACHINE_I386;
+constexpr WORD kOptionalMagic = IMAGE_NT_OPTIONAL_HDR32_MAGIC;
+#endif
+
+TEST_F(PeImage, IsAGuiProgramOfItsWordSizeForSubsystem4OrLater) {
+  EXPECT_EQ(nt_->FileHeader.Machine, kMachine);
+  EXPECT_EQ(nt_->OptionalHeader.Magic, kOptionalMagic);
   EXPECT_EQ(nt_->OptionalHeader.Subsystem, IMAGE_SUBSYSTEM_WINDOWS_GUI);
   const int version = nt_->OptionalHeader.MajorSubsystemVersion * 100 +
                       nt_->OptionalHeader.MinorSubsystemVersion;
