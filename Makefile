@@ -1,5 +1,5 @@
 # Thin wrapper: the scripts under scripts/ do the work and install what they need.
-.PHONY: setup build run host test fuzz bench installer demo clean
+.PHONY: soak setup build run host test fuzz bench installer demo clean
 
 setup:
 	@bash scripts/setup.sh
@@ -37,6 +37,9 @@ bench: setup
 	cmake --preset win32 -B $(BENCH_BUILD_DIR) >/dev/null
 	cmake --build $(BENCH_BUILD_DIR)
 	BENCH_BUILD_DIR=$(BENCH_BUILD_DIR) bash bench/bench.sh
+
+soak: setup
+	bash scripts/soak.sh
 
 clean:
 	rm -rf build
