@@ -8,6 +8,7 @@
 #include "password/password_box.h"
 #include "password/placement.h"
 #include "password/scrambler.h"
+#include "startup/host_window.h"
 #include "startup/settings.h"
 
 namespace zimro {
@@ -34,12 +35,6 @@ constexpr char kMismatch[] =
 constexpr char kNotSaved[] =
     "The new password could not be saved.\r\n\r\n"
     "Check that you can change your settings, and then try again.";
-
-// HostWindow holds a handle as the 32-bit value the host printed; handles
-// are sign-extended 32-bit values wherever they are wider.
-HWND AsWindow(std::int32_t handle) {
-  return reinterpret_cast<HWND>(static_cast<INT_PTR>(handle));
-}
 
 }  // namespace
 
@@ -81,7 +76,7 @@ PassChange::PassChange()
 void PassChange::Form_Load() {
   ProgramState& state = State();
   RECT host{state.HostRect.left, state.HostRect.top, state.HostRect.right, state.HostRect.bottom};
-  const HWND hostWindow = AsWindow(state.HostWindow);
+  const HWND hostWindow = HostWindowHandle();
   // Without a host window to sit over (none given, or one that is gone) the
   // rectangle would put the dialog at the screen's top-left corner, half off
   // it; the screen's centre is where such a dialog belongs.

@@ -5,16 +5,11 @@
 #include <cstdint>
 
 #include "preview/snapshot.h"
+#include "startup/host_window.h"
 #include "startup/program_state.h"
 
 namespace zimro {
 namespace {
-
-// HostWindow holds a handle as the 32-bit value the host printed; handles
-// are sign-extended 32-bit values wherever they are wider.
-HWND AsWindow(std::int32_t handle) {
-  return reinterpret_cast<HWND>(static_cast<INT_PTR>(handle));
-}
 
 // Pixels to twips in 32-bit integers; wraps rather than overflowing.
 std::int32_t PixelsToTwips(std::int32_t pixels, std::int16_t twipsPerPixel) {
@@ -49,7 +44,7 @@ void ControlForm::Form_Load() {
   // handling would destroy it while the host still shows it.
   Msghook1.Subscribe(WM_CLOSE, true, forms::Delivery::Consume);
 
-  HWND host = AsWindow(state.HostWindow);
+  HWND host = HostWindowHandle();
   // A failed call leaves the rectangle as it was.
   RECT client{state.HostRect.left, state.HostRect.top, state.HostRect.right,
               state.HostRect.bottom};
@@ -77,7 +72,7 @@ void ControlForm::Msghook1_Message(UINT message, WPARAM, LPARAM) {
 // Ends the run once the box is back, or once the host window has gone.
 void ControlForm::Timer1_Timer() {
   const ProgramState& state = State();
-  if (state.PreviewAttached != kTrue || !IsWindow(AsWindow(state.HostWindow))) Unload();
+  if (state.PreviewAttached != kTrue || !IsWindow(HostWindowHandle())) Unload();
 }
 
 }  // namespace zimro

@@ -38,69 +38,12 @@ constexpr char kNotSaved[] =
     "The new password could not be saved.\r\n\r\n"
     "Check that you can change your settings, and then try again.";
 
-void UpperAnsi(std::string& text) {
-  if (!text.empty()) CharUpperBuffA(text.data(), static_cast<DWORD>(text.size()));
-}
-
-std::string StoredForm(const std::string& typed) {
-  return zimro::ScramblePassword(typed, &UpperAnsi);
-}
-
 std::string Decimal(HWND window) { return std::to_string(reinterpret_cast<UINT_PTR>(window)); }
-
-std::string ClassOf(HWND window) {
-  char name[64] = {};
-  GetClassNameA(window, name, sizeof name);
-  return name;
-}
-
-std::string TextOf(HWND window) {
-  char text[512] = {};
-  GetWindowTextA(window, text, sizeof text);
-  return text;
-}
-
-std::vector<HWND> Children(HWND parent) {
-  std::vector<HWND> children;
-  for (HWND c = GetWindow(parent, GW_CHILD); c; c = GetWindow(c, GW_HWNDNEXT))
-    children.push_back(c);
-  return children;
-}
 
 HWND ChildWithText(HWND parent, const char* cls, const std::string& text) {
   for (HWND c : Children(parent))
     if (ClassOf(c) == cls && TextOf(c) == text) return c;
   return nullptr;
-}
-
-struct Collect {
-  DWORD pid;
-  std::function<bool(HWND)> accept;
-  std::vector<HWND> found;
-};
-
-BOOL CALLBACK CollectOne(HWND window, LPARAM param) {
-  auto* c = reinterpret_cast<Collect*>(param);
-  if (WindowProcess(window) == c->pid && c->accept(window)) c->found.push_back(window);
-  return TRUE;
-}
-
-std::vector<HWND> TopLevel(DWORD pid, std::function<bool(HWND)> accept) {
-  Collect collect{pid, std::move(accept), {}};
-  EnumWindows(&CollectOne, reinterpret_cast<LPARAM>(&collect));
-  return collect.found;
-}
-
-std::vector<HWND> MessageBoxes(DWORD pid) {
-  return TopLevel(pid, [](HWND w) { return IsWindowVisible(w) && ClassOf(w) == "#32770"; });
-}
-
-// The keyboard focus of the thread that owns `window` (another process's).
-HWND FocusOf(HWND window) {
-  GUITHREADINFO info{};
-  info.cbSize = sizeof info;
-  if (!GetGUIThreadInfo(GetWindowThreadProcessId(window, nullptr), &info)) return nullptr;
-  return info.hwndFocus;
 }
 
 bool FocusComesTo(HWND window, HWND control) {

@@ -1,6 +1,7 @@
 #include "driver.h"
 
 #include "e2e_paths.h"
+#include "password/scrambler.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -92,6 +93,72 @@ std::vector<HWND> VisibleWindowsOf(DWORD pid) {
     if (IsWindowVisible(w) && WindowProcess(w) == pid) windows.push_back(w);
   }
   return windows;
+}
+
+std::string ClassOf(HWND window) {
+  char name[64] = {};
+  GetClassNameA(window, name, sizeof name);
+  return name;
+}
+
+std::string TextOf(HWND window) {
+  char text[512] = {};
+  GetWindowTextA(window, text, sizeof text);
+  return text;
+}
+
+namespace {
+
+struct Collect {
+  DWORD pid;
+  std::function<bool(HWND)> accept;
+  std::vector<HWND> found;
+};
+
+BOOL CALLBACK CollectOne(HWND window, LPARAM param) {
+  auto* c = reinterpret_cast<Collect*>(param);
+  if (WindowProcess(window) == c->pid && c->accept(window)) c->found.push_back(window);
+  return TRUE;
+}
+
+void UpperAnsi(std::string& text) {
+  if (!text.empty()) CharUpperBuffA(text.data(), static_cast<DWORD>(text.size()));
+}
+
+}  // namespace
+
+std::vector<HWND> TopLevel(DWORD pid, std::function<bool(HWND)> accept) {
+  Collect collect{pid, std::move(accept), {}};
+  EnumWindows(&CollectOne, reinterpret_cast<LPARAM>(&collect));
+  return collect.found;
+}
+
+std::vector<HWND> MessageBoxes(DWORD pid) {
+  return TopLevel(pid, [](HWND w) { return IsWindowVisible(w) && ClassOf(w) == "#32770"; });
+}
+
+std::vector<HWND> Children(HWND parent) {
+  std::vector<HWND> children;
+  for (HWND c = GetWindow(parent, GW_CHILD); c; c = GetWindow(c, GW_HWNDNEXT))
+    children.push_back(c);
+  return children;
+}
+
+HWND ChildOfClass(HWND parent, const char* cls) {
+  for (HWND c : Children(parent))
+    if (ClassOf(c) == cls) return c;
+  return nullptr;
+}
+
+HWND FocusOf(HWND window) {
+  GUITHREADINFO info{};
+  info.cbSize = sizeof info;
+  if (!GetGUIThreadInfo(GetWindowThreadProcessId(window, nullptr), &info)) return nullptr;
+  return info.hwndFocus;
+}
+
+std::string StoredForm(const std::string& typed) {
+  return zimro::ScramblePassword(typed, &UpperAnsi);
 }
 
 namespace {

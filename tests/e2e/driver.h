@@ -6,6 +6,7 @@
 
 #include <chrono>
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -60,6 +61,22 @@ HWND WaitForWindow(const char* title, Millis timeout = 5000ms);
 DWORD WindowProcess(HWND window);
 // The visible top-level windows of a process, topmost first.
 std::vector<HWND> VisibleWindowsOf(DWORD pid);
+
+// Looking at another process's windows.
+std::string ClassOf(HWND window);
+std::string TextOf(HWND window);  // the caption the system keeps
+// The top-level windows of a process that `accept` picks.
+std::vector<HWND> TopLevel(DWORD pid, std::function<bool(HWND)> accept);
+// Its visible message boxes.
+std::vector<HWND> MessageBoxes(DWORD pid);
+// Children in z-order, which is the order they were created in.
+std::vector<HWND> Children(HWND parent);
+HWND ChildOfClass(HWND parent, const char* cls);
+// The keyboard focus of the thread that owns `window`.
+HWND FocusOf(HWND window);
+
+// The stored form of a typed password, as the saver makes it.
+std::string StoredForm(const std::string& typed);
 
 // Real input.
 void MoveMouseTo(int x, int y);

@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include "driver.h"
-#include "password/scrambler.h"
 
 namespace e2e {
 namespace {
@@ -102,7 +101,7 @@ std::vector<HWND> PromptsOf(DWORD pid) {
 TEST_F(TwoMonitors, WithAPasswordTheOtherMonitorOpensThePromptAndTakesNoInputWhileItIsUp) {
   SetUserString("Control Panel\\Desktop", "ScreenSaveUsePassword", "1");
   SetUserString("Software\\Vandrel\\Zimro Screen Saver", "Password",
-                zimro::ScramblePassword("secret", &zimro::AsciiUpperCase));
+                StoredForm("secret"));
   SaverProcess saver("/s");
   const std::vector<HWND> windows = StartAndWaitForCovers(saver);
   ASSERT_EQ(windows.size(), 2u);

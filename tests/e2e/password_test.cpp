@@ -26,43 +26,6 @@ constexpr char kIncorrect[] =
 constexpr char kLabel1[] =
     "This screen saver is password protected.               Type in the password to exit.";
 
-void UpperAnsi(std::string& text) {
-  if (!text.empty()) CharUpperBuffA(text.data(), static_cast<DWORD>(text.size()));
-}
-
-std::string StoredForm(const std::string& typed) { return zimro::ScramblePassword(typed, &UpperAnsi); }
-
-std::string ClassOf(HWND window) {
-  char name[64] = {};
-  GetClassNameA(window, name, sizeof name);
-  return name;
-}
-
-std::string TextOf(HWND window) {
-  char text[512] = {};
-  GetWindowTextA(window, text, sizeof text);
-  return text;
-}
-
-struct Collect {
-  DWORD pid;
-  std::function<bool(HWND)> accept;
-  std::vector<HWND> found;
-};
-
-BOOL CALLBACK CollectOne(HWND window, LPARAM param) {
-  auto* c = reinterpret_cast<Collect*>(param);
-  if (WindowProcess(window) == c->pid && c->accept(window)) c->found.push_back(window);
-  return TRUE;
-}
-
-// The top-level windows of a process that `accept` picks.
-std::vector<HWND> TopLevel(DWORD pid, std::function<bool(HWND)> accept) {
-  Collect collect{pid, std::move(accept), {}};
-  EnumWindows(&CollectOne, reinterpret_cast<LPARAM>(&collect));
-  return collect.found;
-}
-
 // The prompt: a visible captioned form of the saver's process with an empty
 // title (the saver's own window has a title and no caption).
 std::vector<HWND> Prompts(DWORD pid) {
@@ -71,10 +34,6 @@ std::vector<HWND> Prompts(DWORD pid) {
            (GetWindowLongA(w, GWL_STYLE) & WS_CAPTION) == WS_CAPTION &&
            GetWindowTextLengthA(w) == 0;
   });
-}
-
-std::vector<HWND> MessageBoxes(DWORD pid) {
-  return TopLevel(pid, [](HWND w) { return IsWindowVisible(w) && ClassOf(w) == "#32770"; });
 }
 
 HWND WaitForOne(const std::function<std::vector<HWND>()>& list, Millis timeout = 5000ms) {
@@ -87,27 +46,6 @@ HWND WaitForOne(const std::function<std::vector<HWND>()>& list, Millis timeout =
       },
       timeout);
   return found;
-}
-
-// Children in z-order, which is the order they were created in.
-std::vector<HWND> Children(HWND parent) {
-  std::vector<HWND> children;
-  for (HWND c = GetWindow(parent, GW_CHILD); c; c = GetWindow(c, GW_HWNDNEXT))
-    children.push_back(c);
-  return children;
-}
-
-HWND ChildOfClass(HWND parent, const char* cls) {
-  for (HWND c : Children(parent))
-    if (ClassOf(c) == cls) return c;
-  return nullptr;
-}
-
-// The keyboard focus of the thread that owns `window` (another process's).
-HWND FocusOf(HWND window) {
-  GUITHREADINFO info{sizeof info};
-  if (!GetGUIThreadInfo(GetWindowThreadProcessId(window, nullptr), &info)) return nullptr;
-  return info.hwndFocus;
 }
 
 RECT InParent(HWND child) {
