@@ -82,7 +82,10 @@ for switch in "/s|Screen Saver Main Form|a" "/c|Zimro Screensaver Setup|Return" 
   IFS='|' read -r sw title key <<<"$switch"
   bad=0
   for _ in $(seq 1 "$cycles"); do cycle "$sw" "$title" "$key" || bad=$((bad + 1)); done
-  left=$(pgrep -fc 'Zimro.scr' || true)
+  left=0  # saver processes of this prefix still there (other runs may have their own)
+  for p in $(wine_env_prefix_pids); do
+    tr '\0' ' ' <"/proc/$p/cmdline" 2>/dev/null | grep -q 'Zimro.scr' && left=$((left + 1))
+  done
   echo "soak: $cycles cycles of $sw: $bad failed, $left processes left"
   [ "$bad" -eq 0 ] && [ "$left" -eq 0 ] || failed=1
 done
