@@ -335,6 +335,12 @@ void DeleteUserKey(const std::string& key) { RegDeleteTreeA(HKEY_CURRENT_USER, k
 constexpr char kWineTemporaryDesktop[] =
     "Software\\Wine\\Temporary System Parameters\\Control Panel\\Desktop";
 
+void ResetSaverSettings() {
+  DeleteUserValue("Control Panel\\Desktop", "ScreenSaveUsePassword");
+  DeleteUserKey("Software\\Vandrel\\Zimro Screen Saver");
+  SetScreenSaverActive(true);
+}
+
 bool ScreenSaverActive() {
   if (const auto value = GetUserString(kWineTemporaryDesktop, "ScreenSaveActive"))
     return *value != "0";

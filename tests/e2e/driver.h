@@ -109,6 +109,10 @@ void DeleteUserValue(const std::string& key, const std::string& name);
 std::optional<std::string> GetUserString(const std::string& key, const std::string& name);
 void DeleteUserKey(const std::string& key);
 
+// The state every saver case starts from: no password, the system's flag
+// absent, the activation on.
+void ResetSaverSettings();
+
 bool ScreenSaverActive();
 void SetScreenSaverActive(bool on);
 bool CursorShowing();

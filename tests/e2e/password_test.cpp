@@ -90,15 +90,11 @@ int WindowCount(DWORD pid) {
 class PasswordRun : public ::testing::Test {
  protected:
   void SetUp() override {
-    DeleteUserValue(kDesktop, "ScreenSaveUsePassword");
-    DeleteUserKey(kSettings);
-    SetScreenSaverActive(true);
+    ResetSaverSettings();
     ParkCursor();
   }
   void TearDown() override {
-    DeleteUserValue(kDesktop, "ScreenSaveUsePassword");
-    DeleteUserKey(kSettings);
-    SetScreenSaverActive(true);
+    ResetSaverSettings();
   }
 
   static void Protect(const std::string& password, const char* flag = "1") {

@@ -10,26 +10,14 @@
 #include <vector>
 
 #include "driver.h"
+#include "wait_pumping.h"
 
 namespace e2e {
 namespace {
 
 constexpr int kAreaWidth = 152, kAreaHeight = 112;
 
-// Waits as WaitFor does, but keeps this thread's windows answering: the
-// saver's windows become children of ours, and the system may send our
-// thread messages on their behalf meanwhile.
-template <typename F>
-bool WaitPumping(F condition, Millis timeout) {
-  const auto end = std::chrono::steady_clock::now() + timeout;
-  for (;;) {
-    MSG msg;
-    while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) DispatchMessageA(&msg);
-    if (condition()) return true;
-    if (std::chrono::steady_clock::now() >= end) return false;
-    MsgWaitForMultipleObjects(0, nullptr, FALSE, 10, QS_ALLINPUT);
-  }
-}
+using test_support::WaitPumping;
 
 std::optional<DWORD> WaitExitPumping(SaverProcess& saver, Millis timeout) {
   WaitPumping([&] { return !saver.Running(); }, timeout);

@@ -7,15 +7,11 @@ namespace e2e {
 namespace {
 
 constexpr char kTitle[] = "Screen Saver Main Form";
-constexpr char kDesktop[] = "Control Panel\\Desktop";
-constexpr char kSettings[] = "Software\\Vandrel\\Zimro Screen Saver";
 
 class SaverRun : public ::testing::Test {
  protected:
   void SetUp() override {
-    DeleteUserValue(kDesktop, "ScreenSaveUsePassword");
-    DeleteUserKey(kSettings);
-    SetScreenSaverActive(true);
+    ResetSaverSettings();
     ParkCursor();
   }
 
