@@ -103,13 +103,28 @@ float Screen::TwipsPerPixelY() {
   return value;
 }
 
-float Screen::Width() {
-  return static_cast<float>(GetSystemMetrics(SM_CXSCREEN)) * TwipsPerPixelX();
-}
+// Asking the system for the screen size costs a round trip to the window
+// server under Wine (tens of microseconds), and the saver asks twice on
+// every tick. The size only changes with the display mode, which the system
+// announces to every top-level window, so it is kept until then.
+namespace {
+SIZE g_screenPixels{};
+bool g_screenKnown = false;
 
-float Screen::Height() {
-  return static_cast<float>(GetSystemMetrics(SM_CYSCREEN)) * TwipsPerPixelY();
+const SIZE& ScreenPixels() {
+  if (!g_screenKnown) {
+    g_screenPixels = {GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)};
+    g_screenKnown = true;
+  }
+  return g_screenPixels;
 }
+}  // namespace
+
+float Screen::Width() { return static_cast<float>(ScreenPixels().cx) * TwipsPerPixelX(); }
+
+float Screen::Height() { return static_cast<float>(ScreenPixels().cy) * TwipsPerPixelY(); }
+
+void Screen::DisplayChanged() { g_screenKnown = false; }
 
 COLORREF ToColorRef(OleColor color) {
   if (color & 0x80000000UL) return GetSysColor(static_cast<int>(color & 0xFF));

@@ -36,8 +36,12 @@ class App {
 struct Screen {
   static float TwipsPerPixelX();
   static float TwipsPerPixelY();
+  // The current size: a change of display mode counts from the moment a
+  // form of the program hears of it.
   static float Width();
   static float Height();
+  // Called by every form on WM_DISPLAYCHANGE.
+  static void DisplayChanged();
 };
 
 // OLE colours: 0x00BBGGRR, or 0x800000nn for system colour nn.

@@ -11,21 +11,26 @@ namespace forms {
 namespace {
 
 constexpr char kFormClass[] = "ZimroForm";
+// The same, for forms that draw outside their paint handler many times a
+// second: a DC of their own saves fetching and preparing one for every draw.
+constexpr char kOwnDcFormClass[] = "ZimroOwnDcForm";
 // A posted request to unload, run from the message loop.
 constexpr UINT kUnloadRequest = WM_APP + 1;
 
-void RegisterFormClass(WNDPROC proc) {
-  static bool registered = false;
-  if (registered) return;
+const char* RegisterFormClass(WNDPROC proc, bool ownDc) {
+  static bool registered[2] = {false, false};
+  const char* name = ownDc ? kOwnDcFormClass : kFormClass;
+  if (registered[ownDc]) return name;
   WNDCLASSA wc{};
-  wc.style = CS_DBLCLKS;
+  wc.style = CS_DBLCLKS | (ownDc ? CS_OWNDC : 0u);
   wc.lpfnWndProc = proc;
   wc.hInstance = App::Instance();
   wc.hCursor = LoadCursor(nullptr, IDC_ARROW);
   wc.hIcon = LoadIconA(App::Instance(), MAKEINTRESOURCEA(1));
-  wc.lpszClassName = kFormClass;
+  wc.lpszClassName = name;
   RegisterClassA(&wc);
-  registered = true;
+  registered[ownDc] = true;
+  return name;
 }
 
 DWORD StyleFor(const FormLayout& layout) {
@@ -135,7 +140,7 @@ HFONT Form::Font(const FontStyle& style) {
 
 void Form::Load() {
   if (loaded_ || unloading_) return;
-  RegisterFormClass(&Form::WindowProc);
+  const char* windowClass = RegisterFormClass(&Form::WindowProc, layout_.ownDc);
   const DWORD style = StyleFor(layout_);
   const DWORD ex = ExStyleFor(layout_);
   RECT r{0, 0, ToPixelsX(layout_.clientWidth), ToPixelsY(layout_.clientHeight)};
@@ -143,7 +148,7 @@ void Form::Load() {
   // Forms kept out of the taskbar are owned by the hidden application window.
   HWND owner = owner_ ? owner_ : layout_.showInTaskbar ? nullptr : App::OwnerWindow();
   background_.reset(CreateSolidBrush(ToColorRef(layout_.backColor)));
-  hwnd_ = CreateWindowExA(ex, kFormClass, layout_.caption, style, ToPixelsX(layout_.left),
+  hwnd_ = CreateWindowExA(ex, windowClass, layout_.caption, style, ToPixelsX(layout_.left),
                           ToPixelsY(layout_.top), r.right - r.left, r.bottom - r.top, owner,
                           nullptr, App::Instance(), this);
   if (!hwnd_) return;
@@ -392,6 +397,7 @@ LRESULT CALLBACK Form::WindowProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lPa
 
 LRESULT Form::HandleMessage(UINT msg, WPARAM wParam, LPARAM lParam) {
   LRESULT result = 0;
+  if (msg == WM_DISPLAYCHANGE) Screen::DisplayChanged();
   if (OnMessage(msg, wParam, lParam, result)) return result;
   const float tx = Screen::TwipsPerPixelX(), ty = Screen::TwipsPerPixelY();
   switch (msg) {

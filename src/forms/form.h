@@ -54,6 +54,8 @@ struct FormLayout {
   bool dialogKeys = true;
   // Its centre on the screen's centre when loaded, instead of at left, top.
   bool centred = false;
+  // A device context of its own (for a form drawn on every timer tick).
+  bool ownDc = false;
 };
 
 struct LineLayout {
