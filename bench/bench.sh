@@ -136,7 +136,7 @@ run_program() {
   run_pid=
 
   local key
-  for key in gdi user private; do
+  for key in gdi user handles private; do
     local b a
     b=$(value "${key}$([ $key = private ] && echo _kb)" "$before")
     a=$(value "${key}$([ $key = private ] && echo _kb)" "$after")

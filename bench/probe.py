@@ -273,6 +273,8 @@ ROWS = [
     ("gdi_after", "GDI objects after", 0),
     ("user_before", "USER objects before (GetGuiResources)", 0),
     ("user_after", "USER objects after", 0),
+    ("handles_before", "kernel handles before", 0),
+    ("handles_after", "kernel handles after", 0),
     ("exe_bytes", "executable size, bytes", 0),
 ]
 GROWTH_TOLERANCE_KB = 100
@@ -339,6 +341,8 @@ def summarize(args):
     handle_growth = [a - b for m0, m1 in (("gdi_before", "gdi_after"),
                                           ("user_before", "user_after"))
                      for b, a in zip(values(zimro, m0), values(zimro, m1))]
+    kernel_growth = [a - b for b, a in zip(values(zimro, "handles_before"),
+                                           values(zimro, "handles_after"))]
 
     def verdict(ok):
         return "met" if ok else "NOT met"
@@ -360,6 +364,9 @@ def summarize(args):
                f"- No growth of GDI/USER objects: largest growth "
                f"{max(handle_growth) if handle_growth else float('nan'):.0f}: "
                f"{verdict(bool(handle_growth) and max(handle_growth) <= 0)}."),
+              f"- No growth of kernel handles: largest growth "
+              f"{max(kernel_growth) if kernel_growth else float('nan'):.0f}: "
+              f"{verdict(bool(kernel_growth) and max(kernel_growth) <= 0)}.",
               ""]
     text = "\n".join(lines)
     print(text)

@@ -31,12 +31,16 @@ reg() { wine reg "$@" </dev/null >/dev/null 2>&1; }
 visible() { xdotool search --onlyvisible --name "^$1\$" >/dev/null 2>&1; }
 wait_visible() { for _ in $(seq 1 100); do visible "$1" && return 0; sleep 0.05; done; return 1; }
 wait_gone() { for _ in $(seq 1 100); do kill -0 "$1" 2>/dev/null || return 0; sleep 0.05; done; return 1; }
+first='' last=''
 sample() {  # linux pid, label
   local line rss
   line=$(wine "$counts" Zimro.scr </dev/null 2>/dev/null | tr -d '\r')
   rss=$(awk '/VmRSS/ {print $2}' "/proc/$1/status" 2>/dev/null)
   echo "soak: minute $2: ${line:-no counts} linux_rss_kb=${rss:-?} fds=$(ls "/proc/$1/fd" 2>/dev/null | wc -l)"
+  [ "$2" = 1 ] && first=$line
+  last=$line
 }
+field() { sed -nE "s/.*\b$1=([0-9]+).*/\1/p" <<<"$2"; }
 
 failed=0
 reg add 'HKCU\Control Panel\Desktop' /v ScreenSaveUsePassword /t REG_SZ /d 1 /f
@@ -64,6 +68,17 @@ if kill -0 "$saver" 2>/dev/null; then
 fi
 reg delete 'HKCU\Software\Vandrel' /f
 reg delete 'HKCU\Control Panel\Desktop' /v ScreenSaveUsePassword /f
+# Flat after the first minute: the same handle and GUI object counts, and
+# private bytes within 100 kB.
+if [ -n "$first" ]; then
+  for key in handles gdi user; do
+    [ "$(field $key "$first")" = "$(field $key "$last")" ] ||
+      { echo "soak: $key went from $(field $key "$first") to $(field $key "$last")"; failed=1; }
+  done
+  growth=$(( $(field private_kb "$last") - $(field private_kb "$first") ))
+  [ "$growth" -le 100 ] || { echo "soak: private bytes grew by $growth kB"; failed=1; }
+  [ "$failed" -eq 0 ] && echo "soak: flat from minute 1 to the end"
+fi
 
 before=$(wine reg query 'HKCU\Control Panel\Desktop' </dev/null 2>/dev/null | sort)
 cycle() {  # switch, window title ("" for none), key that ends it ("" for none)
