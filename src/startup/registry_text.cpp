@@ -35,7 +35,17 @@ std::string RegistryDataToText(std::uint32_t type, std::span<const unsigned char
                                std::uint32_t size) {
   const std::size_t length = std::min<std::size_t>(size, buffer.size());
   if (length == 0) return "";
-  const std::size_t keep = length - 1;
+  std::size_t keep = length - 1;
+  // A string stored without its terminator (by a tool that counted only the
+  // characters) is still the whole string. Cutting its last character, as
+  // for a terminated one, would read the flag "1" as "" and let the saver
+  // close without asking. With the terminator it lacks, a string that fills
+  // the buffer would not fit, so it reads as "" like any value too long.
+  const bool isString = type == kRegSz || type == kRegExpandSz || type == kRegMultiSz;
+  if (isString && buffer[length - 1] != '\0') {
+    if (length == buffer.size()) return "";
+    keep = length;
+  }
 
   if (type == kRegDword) {
     std::string text = DwordText(buffer);

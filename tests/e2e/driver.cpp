@@ -1,5 +1,7 @@
 #include "driver.h"
 
+#include <gtest/gtest.h>
+
 #include "e2e_paths.h"
 #include "password/scrambler.h"
 
@@ -354,6 +356,29 @@ void SetScreenSaverActive(bool on) {
   if (GetUserString(kWineTemporaryDesktop, "ScreenSaveActive"))
     SetUserString(kWineTemporaryDesktop, "ScreenSaveActive", on ? "1" : "0");
 }
+
+void SetLogPixels(DWORD dpi) {
+  HKEY key = nullptr;
+  if (RegCreateKeyExA(HKEY_CURRENT_USER, "Control Panel\\Desktop", 0, nullptr, 0, KEY_SET_VALUE,
+                      nullptr, &key, nullptr) == ERROR_SUCCESS) {
+    RegSetValueExA(key, "LogPixels", 0, REG_DWORD, reinterpret_cast<const BYTE*>(&dpi), sizeof dpi);
+    RegCloseKey(key);
+  }
+}
+
+namespace {
+
+// A case that was killed (a timeout) cannot put the density back; every test
+// program therefore starts the saver at 96 unless a case asks otherwise.
+class DefaultDensity : public ::testing::Environment {
+ public:
+  void SetUp() override { SetLogPixels(96); }
+};
+
+[[maybe_unused]] ::testing::Environment* const kDefaultDensity =
+    ::testing::AddGlobalTestEnvironment(new DefaultDensity);
+
+}  // namespace
 
 bool CursorShowing() {
   CURSORINFO info{sizeof info};

@@ -117,4 +117,17 @@ bool ScreenSaverActive();
 void SetScreenSaverActive(bool on);
 bool CursorShowing();
 
+// The screen's density (Control Panel\Desktop LogPixels) that every process
+// started afterwards takes; a running process keeps the one it started with.
+void SetLogPixels(DWORD dpi);
+// A density for as long as it lives, and 96 again afterwards, however the
+// case that holds it ends.
+class LogPixelsScope {
+ public:
+  explicit LogPixelsScope(DWORD dpi) { SetLogPixels(dpi); }
+  ~LogPixelsScope() { SetLogPixels(96); }
+  LogPixelsScope(const LogPixelsScope&) = delete;
+  LogPixelsScope& operator=(const LogPixelsScope&) = delete;
+};
+
 }  // namespace e2e

@@ -175,20 +175,11 @@ struct DpiCase {
 
 class SaverAtDpi : public SaverRun, public ::testing::WithParamInterface<DpiCase> {
  protected:
-  void TearDown() override { SetDpi(96); }
-  static void SetDpi(DWORD dpi) {
-    HKEY key = nullptr;
-    if (RegCreateKeyExA(HKEY_CURRENT_USER, "Control Panel\\Desktop", 0, nullptr, 0, KEY_SET_VALUE,
-                        nullptr, &key, nullptr) == ERROR_SUCCESS) {
-      RegSetValueExA(key, "LogPixels", 0, REG_DWORD, reinterpret_cast<const BYTE*>(&dpi),
-                     sizeof dpi);
-      RegCloseKey(key);
-    }
-  }
+  void TearDown() override { SetLogPixels(96); }
 };
 
 TEST_P(SaverAtDpi, PictureStartsAtItsPlaceInTwipsAndKeepsItsPixelSize) {
-  SetDpi(GetParam().dpi);
+  SetLogPixels(GetParam().dpi);
   SaverProcess saver("/s");
   HWND window = StartSaver(saver);
   ASSERT_NE(window, nullptr);

@@ -57,8 +57,6 @@ TEST_P(RegistryDataTest, ToText) {
   EXPECT_EQ(RegistryDataToText(c.type, QueryBuffer(c.data), c.size), c.expected);
 }
 
-constexpr std::uint32_t kRegSz = 1;
-constexpr std::uint32_t kRegExpandSz = 2;
 constexpr std::uint32_t kRegBinary = 3;
 
 INSTANTIATE_TEST_SUITE_P(
@@ -81,8 +79,23 @@ INSTANTIATE_TEST_SUITE_P(
         DataCase{"StringText", kRegSz, {'0', '0', '1', 0}, 4, "001"},
         DataCase{"ExpandableNotExpanded", kRegExpandSz, {'%', 'T', 'M', 'P', '%', 0}, 6, "%TMP%"},
         DataCase{"BinaryAsCharacters", kRegBinary, {1, 0, 0, 0}, 4, std::string("\x01\0\0", 3)},
-        DataCase{"FullBuffer", kRegSz, {}, 255, std::string(254, ' ')},
-        DataCase{"SizeAboveBufferClamped", kRegSz, {}, 1000, std::string(254, ' ')}),
+        DataCase{"FullBuffer", kRegBinary, {}, 255, std::string(254, ' ')},
+        DataCase{"SizeAboveBufferClamped", kRegBinary, {}, 1000, std::string(254, ' ')},
+        DataCase{"StringWithoutTerminatorKeepsItsLastCharacter", kRegSz, {'1'}, 1, "1"},
+        DataCase{"ExpandableWithoutTerminator", kRegExpandSz, {'1', '0'}, 2, "10"},
+        DataCase{"MultiStringKeepsItsInnerTerminator", kRegMultiSz, {'0', 0, '1', 0, 0}, 5,
+                 std::string("0\0" "1\0", 4)},
+        DataCase{"MultiStringWithoutFinalTerminator", kRegMultiSz, {'1', 0, '2'}, 3,
+                 std::string("1\0" "2", 3)},
+        DataCase{"TerminatedStringFillingTheBuffer", kRegSz,
+                 [] {
+                   std::vector<unsigned char> text(254, 'a');
+                   text.push_back(0);
+                   return text;
+                 }(),
+                 255, std::string(254, 'a')},
+        DataCase{"UnterminatedStringFillingTheBuffer", kRegSz, {}, 255, ""},
+        DataCase{"UnterminatedStringAboveTheBuffer", kRegSz, {}, 1000, ""}),
     [](const testing::TestParamInfo<DataCase>& info) { return std::string(info.param.name); });
 
 TEST(RegistryDataText, RawFourBytesReadAsFlagZero) {

@@ -27,6 +27,16 @@ class RegistryReader : public ::testing::Test {
     ASSERT_EQ(RegSetValueExA(key_, name, 0, type, static_cast<const BYTE*>(data), size),
               ERROR_SUCCESS);
   }
+  // Exactly these bytes. The registry counts a string's terminator that the
+  // size left out when the byte after the data is one, so that byte is not.
+  void PutExactly(const char* name, DWORD type, const std::vector<unsigned char>& data) {
+    std::vector<unsigned char> guarded(data);
+    guarded.push_back('X');
+    Put(name, type, guarded.data(), static_cast<DWORD>(data.size()));
+    DWORD stored = 0;
+    ASSERT_EQ(RegQueryValueExA(key_, name, nullptr, nullptr, nullptr, &stored), ERROR_SUCCESS);
+    ASSERT_EQ(stored, data.size()) << "the registry changed the value's length";
+  }
   static std::string Read(const char* name) { return zimro::ReadRegistryText(kCurrentUser, kKey, name); }
 
   HKEY key_ = nullptr;
@@ -43,7 +53,7 @@ class RegistryText : public RegistryReader, public ::testing::WithParamInterface
 
 TEST_P(RegistryText, ReadsAsTheRulesSay) {
   const TextCase& c = GetParam();
-  Put("Value", c.type, c.data.data(), static_cast<DWORD>(c.data.size()));
+  PutExactly("Value", c.type, c.data);
   EXPECT_EQ(Read("Value"), c.expected);
 }
 
@@ -52,6 +62,7 @@ std::vector<unsigned char> Sz(const std::string& text) {
   bytes.push_back(0);
   return bytes;
 }
+std::vector<unsigned char> Bytes(const std::string& text) { return {text.begin(), text.end()}; }
 std::vector<unsigned char> Dword(DWORD value) {
   return {static_cast<unsigned char>(value), static_cast<unsigned char>(value >> 8),
           static_cast<unsigned char>(value >> 16), static_cast<unsigned char>(value >> 24)};
@@ -72,7 +83,24 @@ const TextCase kTexts[] = {
     {"DwordAllOnes", REG_DWORD, Dword(0xFFFFFFFF), "429"},
     {"BinaryBytesAsCharacters", REG_BINARY, {0x31, 0x00, 0x00, 0x00}, std::string("1\0\0", 3)},
     {"ExpandableNotExpanded", REG_EXPAND_SZ, Sz("%PATH%"), "%PATH%"},
-    {"StringWithoutTerminatorLosesLastByte", REG_SZ, {'4', '2'}, "4"},
+    // A string stored without its terminator is still the whole string.
+    {"StringWithoutTerminatorKeepsEveryByte", REG_SZ, {'4', '2'}, "42"},
+    {"StringOneWithoutTerminator", REG_SZ, {'1'}, "1"},
+    {"ExpandableOneWithoutTerminator", REG_EXPAND_SZ, {'1'}, "1"},
+    {"StringOf254WithoutTerminatorFits", REG_SZ, Bytes(std::string(254, 'd')),
+     std::string(254, 'd')},
+    {"StringOf255WithoutTerminatorTooLong", REG_SZ, Bytes(std::string(255, 'e')), ""},
+    {"MultiStringKeepsItsInnerTerminator", REG_MULTI_SZ, Bytes(std::string("1\0\0", 3)),
+     std::string("1\0", 2)},
+    {"MultiStringSecondEntryAfterATerminator", REG_MULTI_SZ, Bytes(std::string("0\0" "1\0\0", 5)),
+     std::string("0\0" "1\0", 4)},
+    {"MultiStringWithoutFinalTerminator", REG_MULTI_SZ, {'1'}, "1"},
+    {"BinaryOneByteLosesIt", REG_BINARY, {'1'}, ""},
+    {"BinaryOf255FitsExactly", REG_BINARY, Bytes(std::string(255, '1')), std::string(254, '1')},
+    {"BinaryOf256TooLong", REG_BINARY, Bytes(std::string(256, '1')), ""},
+    {"QwordOneAsCharacters", REG_QWORD, {1, 0, 0, 0, 0, 0, 0, 0},
+     std::string("\x01\0\0\0\0\0\0", 7)},
+    {"QwordOfDigitsAsCharacters", REG_QWORD, Bytes("11111111"), "1111111"},
 };
 INSTANTIATE_TEST_SUITE_P(Values, RegistryText, ::testing::ValuesIn(kTexts),
                          [](const auto& info) { return std::string(info.param.name); });

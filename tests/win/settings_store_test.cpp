@@ -2,6 +2,8 @@
 #include <gtest/gtest.h>
 #include <windows.h>
 
+#include <string>
+
 #include "forms/settings_store.h"
 
 namespace {
@@ -58,6 +60,43 @@ TEST_F(Settings, LongAndHostileValuesReadBackSafely) {
   EXPECT_EQ(SettingsStore::Get(kApp, "S", "Number"), "");
   EXPECT_EQ(SettingsStore::Get(kApp, "S", "Binary"), "");
 }
+
+// The saver compares what it reads with the stored form exactly, so a value
+// written by another tool must come back byte for byte: a byte the code page
+// turned into "?" could make a value nobody can type match a typed password.
+struct StoredTextCase {
+  const char* name;
+  std::string data;  // written with a terminator after it
+  std::string expected;
+};
+
+class StoredText : public Settings, public ::testing::WithParamInterface<StoredTextCase> {};
+
+TEST_P(StoredText, EndsAtItsFirstTerminatorAndKeepsEveryOtherByte) {
+  const StoredTextCase& c = GetParam();
+  HKEY key = nullptr;
+  ASSERT_EQ(RegCreateKeyExA(HKEY_CURRENT_USER, "Software\\ZimroTestsStore\\S", 0, nullptr, 0,
+                            KEY_ALL_ACCESS, nullptr, &key, nullptr),
+            ERROR_SUCCESS);
+  RegSetValueExA(key, "Value", 0, REG_SZ, reinterpret_cast<const BYTE*>(c.data.c_str()),
+                 static_cast<DWORD>(c.data.size() + 1));
+  RegCloseKey(key);
+  EXPECT_EQ(SettingsStore::Get(kApp, "S", "Value"), c.expected);
+}
+
+std::string EveryByteFrom1To255() {
+  std::string text;
+  for (int c = 1; c <= 255; ++c) text += static_cast<char>(c);
+  return text;
+}
+
+const StoredTextCase kStoredTexts[] = {
+    {"EveryByteFrom1To255", EveryByteFrom1To255(), EveryByteFrom1To255()},
+    {"InnerTerminator", std::string("ab\0cd", 5), "ab"},
+    {"LeadingTerminator", std::string("\0ab", 3), ""},
+};
+INSTANTIATE_TEST_SUITE_P(Settings, StoredText, ::testing::ValuesIn(kStoredTexts),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(Settings, AFailedWriteIsReported) {
   // A volatile parent cannot hold a non-volatile child key.

@@ -1,0 +1,492 @@
+// The real Zimro.scr at 96, 120 and 144 DPI: every dialog's layout is in
+// twips, so at each density its client area and its controls take the
+// pixels their twips make at that density's twips per pixel, and it is
+// placed with that density's values; the preview box still fills its area.
+#include <gtest/gtest.h>
+#include <windows.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <functional>
+#include <future>
+#include <memory>
+#include <optional>
+#include <string>
+#include <thread>
+#include <tuple>
+#include <vector>
+
+#include "driver.h"
+
+namespace e2e {
+namespace {
+
+constexpr char kSaverTitle[] = "Screen Saver Main Form";
+constexpr char kChangeTitle[] = "Zimro Screen Saver Password";
+constexpr char kSetupTitle[] = "Zimro Screensaver Setup";
+constexpr char kDesktop[] = "Control Panel\\Desktop";
+constexpr char kSettings[] = "Software\\Vandrel\\Zimro Screen Saver";
+
+struct Density {
+  const char* name;
+  DWORD dpi;
+  int twipsPerPixel;
+};
+
+const Density kDensities[] = {{"Dpi96", 96, 15}, {"Dpi120", 120, 12}, {"Dpi144", 144, 10}};
+
+// The forms layer puts each twips value, a position or a size on its own, at
+// the nearest pixel, a half going up (away from zero: every value here is
+// positive); a control's right edge is its rounded left plus its rounded
+// width. Of the layouts' own values only those at 144 DPI (10 twips per
+// pixel) fall on halves.
+int Pixels(double twips, int twipsPerPixel) {
+  return static_cast<int>(std::floor(twips / twipsPerPixel + 0.5));
+}
+
+struct ControlRow {
+  const char* role;       // its name in the layout, for the messages
+  const char* className;  // the system's control class
+  const char* text;       // its exact caption; null: the one of its class left over
+  float left, top, width, height;  // twips, in the form's client area
+  bool autoSize = false;  // as large as its one line of text instead
+  // A label's font, to measure whether its text fits; none: not measured.
+  const char* face = nullptr;
+  float points = 0;
+  // Where the caption has two lines: what the layout puts on the first.
+  const char* firstLine = nullptr;
+};
+
+struct LineRow {
+  const char* role;
+  float x1, x2, y;  // twips; both ends are drawn
+  bool white;       // else the window-text colour
+};
+
+enum class Start { PromptOfTheSaver, ChangeWithoutHost, ChangeOverHost, Setup };
+enum class Placement { CentredOnScreen, OverHost };
+
+struct DialogCase {
+  const char* name;
+  Start start;
+  Placement placement;
+  float clientWidth, clientHeight;  // twips
+  std::vector<ControlRow> controls;
+  std::vector<LineRow> lines;
+};
+
+const std::vector<ControlRow> kPassCheck = {
+    // One sentence a line, the blanks between them at the end of the first.
+    // Wine's own wrapping does not lay it out so at 96 DPI: a line that runs
+    // out inside a run of blanks is broken before the word ahead of them,
+    // which puts "protected." on the second line and "to exit." on a third
+    // that the label has no room for.
+    {"Label1", "Static",
+     "This screen saver is password protected.               Type in the password to exit.",
+     120, 240, 4440, 675, false, "MS Sans Serif", 12, "This screen saver is password protected."},
+    {"Label2", "Static", "Password:", 600, 1320, 945, 360, true, "MS Sans Serif", 9.75f},
+    {"Text1", "Edit", "", 1680, 1320, 2415, 375},
+    {"Command1", "Button", "OK", 852, 1980, 1104, 372},
+    {"Command2", "Button", "Cancel", 2760, 1980, 1116, 372},
+};
+
+// The three boxes have no text; they are told apart by their tab order.
+const std::vector<ControlRow> kPassChange = {
+    {"Label4", "Static", "Change Password:", 168, 120, 1356, 192, true, "MS Sans Serif", 8.25f},
+    {"Label1", "Static", "&Old Password:", 300, 360, 1512, 240, false, "MS Sans Serif", 8.25f},
+    {"Label2", "Static", "&New Password:", 300, 780, 1608, 240, false, "MS Sans Serif", 8.25f},
+    {"Label3", "Static", "&Retype New Password:", 300, 1200, 2412, 240, false, "MS Sans Serif",
+     8.25f},
+    {"Text1", "Edit", "", 2760, 300, 2115, 300},
+    {"Text2", "Edit", "", 2760, 720, 2115, 300},
+    {"Text3", "Edit", "", 2760, 1140, 2115, 300},
+    {"Command1", "Button", "OK", 1248, 1536, 1032, 336},
+    {"Command3", "Button", "Cancel", 2724, 1536, 1056, 324},
+};
+
+const DialogCase kDialogs[] = {
+    {.name = "PassCheck",
+     .start = Start::PromptOfTheSaver,
+     .placement = Placement::CentredOnScreen,
+     .clientWidth = 4665,
+     .clientHeight = 2445,
+     .controls = kPassCheck},
+    // Without a host window to sit over, the dialog takes the screen's centre.
+    {.name = "PassChangeWithoutHost",
+     .start = Start::ChangeWithoutHost,
+     .placement = Placement::CentredOnScreen,
+     .clientWidth = 5040,
+     .clientHeight = 1920,
+     .controls = kPassChange},
+    {.name = "PassChangeOverHost",
+     .start = Start::ChangeOverHost,
+     .placement = Placement::OverHost,
+     .clientWidth = 5040,
+     .clientHeight = 1920,
+     .controls = kPassChange},
+    {.name = "Configuration",
+     .start = Start::Setup,
+     .placement = Placement::CentredOnScreen,
+     .clientWidth = 3645,
+     .clientHeight = 2805,
+     // The headline's face is seldom installed and its stand-in is the
+     // program's own choice, so its text is not measured here.
+     .controls = {{"CmdOK", "Button", "&OK", 1200, 2160, 1200, 432},
+                  {"Label1", "Static", "No set-up needed.", 480, 0, 2895, 495},
+                  {"lblInfo1", "Static", "To find out how to get a personalised", 120, 600, 3375,
+                   375, false, "MS Sans Serif", 9.75f},
+                  {"lblInfo2", "Static", "version of this screensaver e-mail", 240, 840, 3135, 375,
+                   false, "MS Sans Serif", 9.75f},
+                  {"lblInfo4", "Static", "with the subject line \"SS info\"", 600, 1560, 2535, 255,
+                   false, "MS Sans Serif", 9.75f},
+                  // The contact address is the program's own choice.
+                  {"lblInfo3", "Static", nullptr, 720, 1200, 2175, 255, false, "MS Sans Serif",
+                   9.75f}},
+     .lines = {{"Line1", 135, 3510, 540, false},
+               {"Line2", 120, 3525, 555, true},
+               {"Line3", 120, 3495, 1965, false},
+               {"Line4", 105, 3510, 1980, true}}},
+};
+
+std::string Decimal(HWND window) { return std::to_string(reinterpret_cast<UINT_PTR>(window)); }
+
+RECT InParent(HWND child) {
+  RECT r{};
+  GetWindowRect(child, &r);
+  MapWindowPoints(nullptr, GetParent(child), reinterpret_cast<POINT*>(&r), 2);
+  return r;
+}
+
+// A window of the test's own, optionally with a bordered child area, whose
+// messages a thread of its own keeps answering while the case waits (the
+// saver's windows talk to it across processes).
+class ThreadHost {
+ public:
+  ThreadHost(RECT at, SIZE area) {
+    std::promise<std::pair<HWND, HWND>> made;
+    auto ready = made.get_future();
+    thread_ = std::thread([at, area, &made] {
+      static const bool registered = [] {
+        WNDCLASSA wc{};
+        wc.lpfnWndProc = &ThreadHost::Proc;
+        wc.hInstance = GetModuleHandleA(nullptr);
+        wc.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_WINDOW + 1);
+        wc.lpszClassName = "ZimroDpiHost";
+        RegisterClassA(&wc);
+        wc.lpfnWndProc = DefWindowProcA;
+        wc.hbrBackground = static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH));
+        wc.lpszClassName = "ZimroDpiArea";
+        RegisterClassA(&wc);
+        return true;
+      }();
+      (void)registered;
+      HWND window = CreateWindowExA(0, "ZimroDpiHost", "Dpi Host",
+                                    WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU, at.left, at.top,
+                                    at.right - at.left, at.bottom - at.top, nullptr, nullptr,
+                                    GetModuleHandleA(nullptr), nullptr);
+      HWND child = nullptr;
+      if (area.cx > 0) {
+        child = CreateWindowExA(0, "ZimroDpiArea", "", WS_CHILD | WS_VISIBLE | WS_BORDER, 30, 40,
+                                area.cx + 2, area.cy + 2, window, nullptr,
+                                GetModuleHandleA(nullptr), nullptr);
+      }
+      // Not activated: a dialog over it is what takes the keyboard.
+      ShowWindow(window, SW_SHOWNOACTIVATE);
+      made.set_value({window, child});
+      MSG msg;
+      while (GetMessageA(&msg, nullptr, 0, 0) > 0) DispatchMessageA(&msg);
+    });
+    std::tie(window_, area_) = ready.get();
+  }
+  ~ThreadHost() {
+    PostMessageA(window_, WM_CLOSE, 0, 0);
+    thread_.join();
+  }
+  ThreadHost(const ThreadHost&) = delete;
+  ThreadHost& operator=(const ThreadHost&) = delete;
+
+  HWND window() const { return window_; }
+  HWND area() const { return area_; }
+
+ private:
+  static LRESULT CALLBACK Proc(HWND window, UINT msg, WPARAM wParam, LPARAM lParam) {
+    if (msg == WM_DESTROY) {
+      PostQuitMessage(0);
+      return 0;
+    }
+    return DefWindowProcA(window, msg, wParam, lParam);
+  }
+
+  std::thread thread_;
+  HWND window_ = nullptr;
+  HWND area_ = nullptr;
+};
+
+// The one visible top-level window of `pid` that `accept` picks, once there is one.
+HWND WaitForOneOf(DWORD pid, std::function<bool(HWND)> accept) {
+  HWND found = nullptr;
+  WaitFor(
+      [&] {
+        const auto all = TopLevel(pid, [&](HWND w) { return IsWindowVisible(w) && accept(w); });
+        found = all.size() == 1 ? all.front() : nullptr;
+        return found != nullptr;
+      },
+      5000ms);
+  return found;
+}
+
+// Text as the system draws it in a label's face, at the pixel height its
+// points make at `dpi`: wrapped at `width`, or on one line.
+SIZE TextExtent(const ControlRow& label, const std::string& text, DWORD dpi, int width,
+                bool oneLine) {
+  LOGFONTA lf{};
+  lf.lfHeight = -static_cast<LONG>(std::lround(label.points * static_cast<float>(dpi) / 72.0f));
+  lf.lfWeight = FW_NORMAL;
+  lf.lfCharSet = DEFAULT_CHARSET;
+  lstrcpynA(lf.lfFaceName, label.face, LF_FACESIZE);
+  HFONT font = CreateFontIndirectA(&lf);
+  HDC dc = GetDC(nullptr);
+  HGDIOBJ old = SelectObject(dc, font);
+  RECT r{0, 0, oneLine ? 0 : width, 0};
+  DrawTextA(dc, text.c_str(), -1, &r,
+            DT_CALCRECT | DT_EXPANDTABS | (oneLine ? DT_SINGLELINE : DT_WORDBREAK));
+  SelectObject(dc, old);
+  ReleaseDC(nullptr, dc);
+  DeleteObject(font);
+  return {r.right - r.left, r.bottom - r.top};
+}
+
+// The lines a label's caption is laid out in: one, or two when the layout
+// breaks it after `firstLine` (the blanks there fall at the line's end).
+std::vector<std::string> LinesOf(const ControlRow& label, const std::string& caption) {
+  if (!label.firstLine) return {caption};
+  const std::string first = label.firstLine;
+  const size_t rest = caption.find_first_not_of(' ', first.size());
+  return {first, rest == std::string::npos ? "" : caption.substr(rest)};
+}
+
+std::uint32_t Rgb(COLORREF colour) {
+  return (GetRValue(colour) << 16) | (GetGValue(colour) << 8) | GetBValue(colour);
+}
+
+class DpiLayout : public ::testing::TestWithParam<std::tuple<Density, DialogCase>> {
+ protected:
+  void SetUp() override {
+    ResetSaverSettings();
+    ParkCursor();
+  }
+  void TearDown() override { ResetSaverSettings(); }
+
+  const Density& density() const { return std::get<0>(GetParam()); }
+  const DialogCase& dialog() const { return std::get<1>(GetParam()); }
+
+  // Starts the run the dialog belongs to and waits for the dialog.
+  HWND Open() {
+    switch (dialog().start) {
+      case Start::PromptOfTheSaver: {
+        SetUserString(kSettings, "Password", StoredForm("secret"));
+        SetUserString(kDesktop, "ScreenSaveUsePassword", "1");
+        run_ = std::make_unique<SaverProcess>("/s");
+        if (!WaitForWindow(kSaverTitle)) return nullptr;
+        // The window's first pointer event, which comes without movement,
+        // is behind it by now.
+        Sleep(100);
+        PressKey('A');
+        // The prompt is the captioned form without a title.
+        return WaitForOneOf(run_->Id(), [](HWND w) {
+          return ClassOf(w) == "ZimroForm" &&
+                 (GetWindowLongA(w, GWL_STYLE) & WS_CAPTION) == WS_CAPTION &&
+                 GetWindowTextLengthA(w) == 0;
+        });
+      }
+      case Start::ChangeWithoutHost:
+      case Start::ChangeOverHost: {
+        std::string args = "/a";
+        if (dialog().start == Start::ChangeOverHost) {
+          // An odd width, so that centring over it meets a half pixel.
+          host_.emplace(RECT{200, 100, 761, 500}, SIZE{0, 0});
+          args += " " + Decimal(host_->window());
+        }
+        run_ = std::make_unique<SaverProcess>(args);
+        return WaitForOneOf(run_->Id(), [](HWND w) { return TextOf(w) == kChangeTitle; });
+      }
+      case Start::Setup:
+        run_ = std::make_unique<SaverProcess>("/c");
+        return WaitForOneOf(run_->Id(), [](HWND w) { return TextOf(w) == kSetupTitle; });
+    }
+    return nullptr;
+  }
+
+  // Where the form's outer rectangle belongs, by the placement arithmetic
+  // in twips at this density, then put at the nearest pixel.
+  POINT ExpectedPlace(const RECT& outer) const {
+    const double tpp = density().twipsPerPixel;
+    const double width = (outer.right - outer.left) * tpp;
+    const double height = (outer.bottom - outer.top) * tpp;
+    if (dialog().placement == Placement::OverHost) {
+      RECT host{};
+      GetWindowRect(host_->window(), &host);
+      const double left = (tpp * (host.right - host.left) - width) / 2 + tpp * host.left;
+      const double top = tpp * (host.top + 60);
+      return {Pixels(left, density().twipsPerPixel), Pixels(top, density().twipsPerPixel)};
+    }
+    const double screenWidth = GetSystemMetrics(SM_CXSCREEN) * tpp;
+    const double screenHeight = GetSystemMetrics(SM_CYSCREEN) * tpp;
+    return {Pixels(screenWidth / 2 - width / 2, density().twipsPerPixel),
+            Pixels(screenHeight / 2 - height / 2, density().twipsPerPixel)};
+  }
+
+  // The layout's controls among the form's children: by class and caption,
+  // in creation (tab) order among equals; the captionless leftovers last.
+  static std::vector<HWND> Match(HWND form, const std::vector<ControlRow>& rows) {
+    const std::vector<HWND> children = Children(form);
+    std::vector<bool> taken(children.size(), false);
+    std::vector<HWND> found(rows.size(), nullptr);
+    for (bool leftovers : {false, true}) {
+      for (size_t i = 0; i < rows.size(); ++i) {
+        if ((rows[i].text == nullptr) != leftovers) continue;
+        for (size_t j = 0; j < children.size(); ++j) {
+          if (taken[j] || ClassOf(children[j]) != rows[i].className) continue;
+          if (rows[i].text && TextOf(children[j]) != rows[i].text) continue;
+          taken[j] = true;
+          found[i] = children[j];
+          break;
+        }
+      }
+    }
+    return found;
+  }
+
+  std::unique_ptr<SaverProcess> run_;
+  std::optional<ThreadHost> host_;
+  // Set before the run starts, 96 again once the case is over.
+  LogPixelsScope logPixels_{std::get<0>(GetParam()).dpi};
+};
+
+TEST_P(DpiLayout, TakesItsTwipsAtThisDensityAndItsPlace) {
+  const int tpp = density().twipsPerPixel;
+  const char* const at = density().name;
+  HWND form = Open();
+  ASSERT_NE(form, nullptr) << "no " << dialog().name;
+
+  RECT client{}, outer{};
+  GetClientRect(form, &client);
+  GetWindowRect(form, &outer);
+  const POINT place = ExpectedPlace(outer);
+  std::printf("%s %s: client %ldx%ld (expected %dx%d), outer %ldx%ld", at, dialog().name,
+              client.right, client.bottom, Pixels(dialog().clientWidth, tpp),
+              Pixels(dialog().clientHeight, tpp), outer.right - outer.left,
+              outer.bottom - outer.top);
+  std::printf(" at %ld,%ld (expected %ld,%ld)\n", outer.left, outer.top, place.x, place.y);
+  EXPECT_EQ(client.right, Pixels(dialog().clientWidth, tpp)) << "client width";
+  EXPECT_EQ(client.bottom, Pixels(dialog().clientHeight, tpp)) << "client height";
+  EXPECT_EQ(outer.left, place.x) << "left";
+  EXPECT_EQ(outer.top, place.y) << "top";
+
+  const std::vector<HWND> controls = Match(form, dialog().controls);
+  for (size_t i = 0; i < controls.size(); ++i) {
+    const ControlRow& row = dialog().controls[i];
+    SCOPED_TRACE(row.role);
+    ASSERT_NE(controls[i], nullptr) << row.className << " \"" << (row.text ? row.text : "")
+                                    << "\" not found";
+    const RECT r = InParent(controls[i]);
+    const int width = r.right - r.left, height = r.bottom - r.top;
+    SIZE expected{Pixels(row.width, tpp), Pixels(row.height, tpp)};
+    if (row.autoSize) expected = TextExtent(row, row.text, density().dpi, 0, true);
+    std::printf("  %-9s %ld,%ld %dx%d (expected %d,%d %ldx%ld)", row.role, r.left, r.top, width,
+                height, Pixels(row.left, tpp), Pixels(row.top, tpp), expected.cx, expected.cy);
+    EXPECT_EQ(r.left, Pixels(row.left, tpp)) << "left";
+    EXPECT_EQ(r.top, Pixels(row.top, tpp)) << "top";
+    EXPECT_EQ(width, expected.cx) << "width";
+    EXPECT_EQ(height, expected.cy) << "height";
+    if (row.face && !row.autoSize) {
+      // The layout holds its lines: each as wide as the label at most, and
+      // all of them in its height.
+      const std::string caption = TextOf(controls[i]);
+      const std::vector<std::string> lines = LinesOf(row, caption);
+      LONG widest = 0, tall = 0;
+      for (const std::string& line : lines) {
+        const SIZE size = TextExtent(row, line, density().dpi, 0, true);
+        widest = std::max(widest, size.cx);
+        tall += size.cy;
+      }
+      // How the system itself wraps the caption, which may differ (see the
+      // row of PassCheck's Label1); it is reported, the layout is checked.
+      const SIZE wrapped = TextExtent(row, caption, density().dpi, expected.cx, false);
+      std::printf(", %zu line(s) need %ldx%ld, the system wraps to %ldx%ld", lines.size(), widest,
+                  tall, wrapped.cx, wrapped.cy);
+      EXPECT_LE(widest, expected.cx) << "a line is wider than its label";
+      EXPECT_LE(tall, expected.cy) << "the lines are taller than their label";
+    }
+    std::printf("\n");
+  }
+
+  if (!dialog().lines.empty()) {
+    POINT origin{0, 0};
+    ClientToScreen(form, &origin);
+    const std::uint32_t dark = Rgb(GetSysColor(COLOR_WINDOWTEXT));
+    // Each line from end to end in its colour, and not a pixel beyond.
+    const auto wrongPixels = [&](const Capture& screen, const LineRow& line) {
+      const std::uint32_t colour = line.white ? 0xFFFFFFu : dark;
+      const int y = origin.y + Pixels(line.y, tpp);
+      const int x1 = origin.x + Pixels(line.x1, tpp), x2 = origin.x + Pixels(line.x2, tpp);
+      int wrong = (screen.At(x1 - 1, y) == colour) + (screen.At(x2 + 1, y) == colour);
+      for (int x = x1; x <= x2; ++x) wrong += screen.At(x, y) != colour;
+      return wrong;
+    };
+    Capture screen;
+    // Painting is done once the lines are there.
+    WaitFor(
+        [&] {
+          screen = CaptureScreen();
+          for (const LineRow& line : dialog().lines)
+            if (wrongPixels(screen, line) != 0) return false;
+          return true;
+        },
+        3000ms, 50ms);
+    for (const LineRow& line : dialog().lines) {
+      std::printf("  %-9s y %d from x %d to %d\n", line.role, Pixels(line.y, tpp),
+                  Pixels(line.x1, tpp), Pixels(line.x2, tpp));
+      EXPECT_EQ(wrongPixels(screen, line), 0) << line.role;
+    }
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Densities, DpiLayout,
+    ::testing::Combine(::testing::ValuesIn(kDensities), ::testing::ValuesIn(kDialogs)),
+    [](const auto& info) {
+      return std::string(std::get<0>(info.param).name) + "_" + std::get<1>(info.param).name;
+    });
+
+// The preview box's size goes through twips (the host's pixels times the
+// twips per pixel) and back, so it fills the area only where both ways use
+// the same, real value.
+class PreviewAtDpi : public ::testing::TestWithParam<Density> {
+ protected:
+  LogPixelsScope logPixels_{GetParam().dpi};
+};
+
+TEST_P(PreviewAtDpi, BoxFillsTheHostAreaExactly) {
+  ThreadHost host(RECT{100, 100, 500, 400}, SIZE{152, 112});
+  SaverProcess run("/p " + Decimal(host.area()));
+  ASSERT_TRUE(run.Started());
+  HWND box = nullptr;
+  ASSERT_TRUE(WaitFor([&] { return (box = GetWindow(host.area(), GW_CHILD)) != nullptr; }, 3000ms))
+      << "nothing was embedded";
+  RECT r{}, area{};
+  GetWindowRect(box, &r);
+  GetClientRect(host.area(), &area);
+  MapWindowPoints(host.area(), nullptr, reinterpret_cast<POINT*>(&area), 2);
+  std::printf("%s preview: box %ld,%ld %ldx%ld, area %ld,%ld %ldx%ld\n", GetParam().name, r.left,
+              r.top, r.right - r.left, r.bottom - r.top, area.left, area.top,
+              area.right - area.left, area.bottom - area.top);
+  EXPECT_TRUE(EqualRect(&r, &area));
+}
+
+INSTANTIATE_TEST_SUITE_P(Densities, PreviewAtDpi, ::testing::ValuesIn(kDensities),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace
+}  // namespace e2e
