@@ -56,9 +56,9 @@ void FrmSaver::Form_Load() {
 // closes only after the prompt has accepted the password.
 forms::UnloadDecision FrmSaver::Form_QueryUnload(forms::UnloadMode) {
   // A close request that arrives while the prompt is up (a second input, a
-  // close posted by another program, the session ending) is answered by the
-  // prompt already open; a second prompt or another cursor change would only
-  // unbalance the first.
+  // close posted by another program, the session ending, another program
+  // taking the activation) is answered by the prompt already open; a second
+  // prompt or another cursor change would only unbalance the first.
   if (asking_) return forms::UnloadDecision::Cancel;
   ProgramState& state = State();
   if (DecideGate(state.StoredPassword, state.UsePassword) == GateDecision::LetThrough)
@@ -113,8 +113,15 @@ void FrmSaver::CoverOtherMonitors() {
   }
 }
 
-bool FrmSaver::OnMessage(UINT msg, WPARAM, LPARAM, LRESULT& result) {
+bool FrmSaver::OnMessage(UINT msg, WPARAM wParam, LPARAM lParam, LRESULT& result) {
   switch (msg) {
+    case WM_ACTIVATEAPP:
+      // Another program taking the activation would have the keyboard behind
+      // the covered screen, so losing it asks to close like any input does.
+      // The message comes only when a window of another thread is activated:
+      // the prompt and its message boxes, on this thread, never send it.
+      if (wParam == FALSE && static_cast<DWORD>(lParam) != GetCurrentThreadId()) RequestUnload();
+      return false;
     case WM_DISPLAYCHANGE:
       // The maximised window follows the primary monitor by itself; the
       // covers follow the new monitor set.
@@ -124,11 +131,18 @@ bool FrmSaver::OnMessage(UINT msg, WPARAM, LPARAM, LRESULT& result) {
     case WM_QUERYENDSESSION:
       // Ending the session closes the saver, so it passes the gate too; a
       // prompt that is not answered with the password refuses the end. (An
-      // unload that goes through ends the program here and then.) The end
-      // itself, WM_ENDSESSION, needs nothing: it comes only when the session
-      // ends whatever the gate would say.
+      // unload that goes through ends the program here and then.)
       result = Unload(forms::UnloadMode::AppWindows) == forms::UnloadResult::Cancelled ? FALSE
                                                                                        : TRUE;
+      return true;
+    case WM_ENDSESSION:
+      // Nothing to do, ending or not. A session that really ends takes the
+      // process with it, and nothing of the run outlives it: the activation
+      // was switched off for this session only, and the cursor count is the
+      // process's own. Any program can post or send this message, and the
+      // saver cannot tell that from the real end, so acting on it would be a
+      // way past the password.
+      result = 0;
       return true;
     default:
       return false;

@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "driver.h"
+#include "prompt.h"
 #include "e2e_paths.h"
 #include "password/scrambler.h"
 
@@ -60,13 +61,6 @@ void ClickOn(HWND window) {
   const POINT p = CentreOf(window);
   MoveMouseTo(p.x, p.y);
   ClickLeft();
-}
-
-// What a box holds, asked of the box itself: GetWindowText on another
-// process's window reads only the text the system keeps for its caption.
-int TextLength(HWND box) {
-  char text[256] = {};
-  return static_cast<int>(SendMessageA(box, WM_GETTEXT, sizeof text, reinterpret_cast<LPARAM>(text)));
 }
 
 // A top-level window of the test's own for the dialog to sit over, with a

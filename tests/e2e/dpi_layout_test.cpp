@@ -18,11 +18,11 @@
 #include <vector>
 
 #include "driver.h"
+#include "prompt.h"
 
 namespace e2e {
 namespace {
 
-constexpr char kSaverTitle[] = "Screen Saver Main Form";
 constexpr char kChangeTitle[] = "Zimro Screen Saver Password";
 constexpr char kSetupTitle[] = "Zimro Screensaver Setup";
 constexpr char kDesktop[] = "Control Panel\\Desktop";
@@ -225,15 +225,8 @@ class ThreadHost {
 
 // The one visible top-level window of `pid` that `accept` picks, once there is one.
 HWND WaitForOneOf(DWORD pid, std::function<bool(HWND)> accept) {
-  HWND found = nullptr;
-  WaitFor(
-      [&] {
-        const auto all = TopLevel(pid, [&](HWND w) { return IsWindowVisible(w) && accept(w); });
-        found = all.size() == 1 ? all.front() : nullptr;
-        return found != nullptr;
-      },
-      5000ms);
-  return found;
+  return WaitForOne(
+      [&] { return TopLevel(pid, [&](HWND w) { return IsWindowVisible(w) && accept(w); }); });
 }
 
 // Text as the system draws it in a label's face, at the pixel height its
@@ -288,17 +281,9 @@ class DpiLayout : public ::testing::TestWithParam<std::tuple<Density, DialogCase
         SetUserString(kSettings, "Password", StoredForm("secret"));
         SetUserString(kDesktop, "ScreenSaveUsePassword", "1");
         run_ = std::make_unique<SaverProcess>("/s");
-        if (!WaitForWindow(kSaverTitle)) return nullptr;
-        // The window's first pointer event, which comes without movement,
-        // is behind it by now.
-        Sleep(100);
+        if (!StartSaver(*run_)) return nullptr;
         PressKey('A');
-        // The prompt is the captioned form without a title.
-        return WaitForOneOf(run_->Id(), [](HWND w) {
-          return ClassOf(w) == "ZimroForm" &&
-                 (GetWindowLongA(w, GWL_STYLE) & WS_CAPTION) == WS_CAPTION &&
-                 GetWindowTextLengthA(w) == 0;
-        });
+        return WaitForPrompt(*run_);
       }
       case Start::ChangeWithoutHost:
       case Start::ChangeOverHost: {

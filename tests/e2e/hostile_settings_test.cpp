@@ -15,11 +15,11 @@
 #include <vector>
 
 #include "driver.h"
+#include "prompt.h"
 
 namespace e2e {
 namespace {
 
-constexpr char kTitle[] = "Screen Saver Main Form";
 constexpr char kDialogTitle[] = "Zimro Screen Saver Password";
 constexpr char kDesktop[] = "Control Panel\\Desktop";
 constexpr char kFlag[] = "ScreenSaveUsePassword";
@@ -106,49 +106,6 @@ class KeptValue {
   std::optional<RawValue> original_;
 };
 
-// As password_test.cpp finds them: the prompt is a visible captioned form
-// of the saver's process with an empty title.
-std::vector<HWND> Prompts(DWORD pid) {
-  return TopLevel(pid, [](HWND w) {
-    return IsWindowVisible(w) && ClassOf(w) == "ZimroForm" &&
-           (GetWindowLongA(w, GWL_STYLE) & WS_CAPTION) == WS_CAPTION &&
-           GetWindowTextLengthA(w) == 0;
-  });
-}
-
-HWND WaitForOne(const std::function<std::vector<HWND>()>& list, Millis timeout = 5000ms) {
-  HWND found = nullptr;
-  WaitFor(
-      [&] {
-        const auto all = list();
-        found = all.size() == 1 ? all.front() : nullptr;
-        return found != nullptr;
-      },
-      timeout);
-  return found;
-}
-
-// The one message box of the process, once it has the keyboard.
-HWND WaitForMessageBox(const SaverProcess& run) {
-  HWND box = WaitForOne([&] { return MessageBoxes(run.Id()); });
-  if (box) WaitFor([&] { return IsChild(box, FocusOf(box)); }, 3000ms);
-  return box;
-}
-
-bool Says(HWND box, const char* text) {
-  for (HWND child : Children(box))
-    if (TextOf(child) == text) return true;
-  return false;
-}
-
-// What an edit box holds, asked of the box: GetWindowText on another
-// process's window reads only the caption the system keeps.
-int TextLength(HWND box) {
-  char text[256] = {};
-  return static_cast<int>(
-      SendMessageA(box, WM_GETTEXT, sizeof text, reinterpret_cast<LPARAM>(text)));
-}
-
 class HostileValues : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -167,38 +124,6 @@ class HostileValues : public ::testing::Test {
     const auto stored = ReadRaw(key, name);
     ASSERT_TRUE(stored.has_value()) << name << " not written";
     ASSERT_EQ(*stored, value) << "the registry did not keep " << name << " as written";
-  }
-
-  static HWND StartSaver(SaverProcess& saver) {
-    EXPECT_TRUE(saver.Started());
-    HWND window = WaitForWindow(kTitle);
-    EXPECT_NE(window, nullptr) << "no saver window";
-    // The window's first pointer event (no movement) is handled by now.
-    Sleep(100);
-    return window;
-  }
-
-  // The one prompt, with the caret in its box.
-  static HWND WaitForPrompt(const SaverProcess& saver) {
-    HWND prompt = WaitForOne([&] { return Prompts(saver.Id()); });
-    if (!prompt) return nullptr;
-    HWND box = ChildOfClass(prompt, "Edit");
-    WaitFor([&] { return box && FocusOf(prompt) == box; }, 3000ms);
-    return prompt;
-  }
-
-  // After a prompt that did not accept: the saver runs on, nothing of the
-  // prompt is left, and the saver has the keyboard back.
-  static void ExpectStillRunning(SaverProcess& saver) {
-    EXPECT_TRUE(WaitFor(
-        [&] { return Prompts(saver.Id()).empty() && MessageBoxes(saver.Id()).empty(); }, 3000ms))
-        << "the prompt or its box stays";
-    EXPECT_FALSE(WaitFor([&] { return !Prompts(saver.Id()).empty(); }, 300ms))
-        << "a prompt came back without input";
-    EXPECT_TRUE(saver.Running()) << "the saver closed";
-    HWND window = FindVisibleWindow(kTitle);
-    ASSERT_TRUE(window && IsWindowEnabled(window));
-    EXPECT_TRUE(WaitFor([&] { return GetForegroundWindow() == window; }, 3000ms));
   }
 
   // Made before SetUp clears the values, and put back after TearDown.

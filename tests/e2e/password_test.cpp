@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "driver.h"
+#include "prompt.h"
 #include "password/scrambler.h"
 
 namespace e2e {
@@ -25,28 +26,6 @@ constexpr char kIncorrect[] =
     "Incorrect password;\r\n\r\nCheck your screen saver password and try again.";
 constexpr char kLabel1[] =
     "This screen saver is password protected.               Type in the password to exit.";
-
-// The prompt: a visible captioned form of the saver's process with an empty
-// title (the saver's own window has a title and no caption).
-std::vector<HWND> Prompts(DWORD pid) {
-  return TopLevel(pid, [](HWND w) {
-    return IsWindowVisible(w) && ClassOf(w) == "ZimroForm" &&
-           (GetWindowLongA(w, GWL_STYLE) & WS_CAPTION) == WS_CAPTION &&
-           GetWindowTextLengthA(w) == 0;
-  });
-}
-
-HWND WaitForOne(const std::function<std::vector<HWND>()>& list, Millis timeout = 5000ms) {
-  HWND found = nullptr;
-  WaitFor(
-      [&] {
-        const auto all = list();
-        found = all.size() == 1 ? all.front() : nullptr;
-        return found != nullptr;
-      },
-      timeout);
-  return found;
-}
 
 RECT InParent(HWND child) {
   RECT r{};
@@ -71,93 +50,6 @@ bool ScreenMovesOutside(const RECT& except) {
   }
   return false;
 }
-
-BOOL CALLBACK CountOne(HWND, LPARAM count) {
-  ++*reinterpret_cast<int*>(count);
-  return TRUE;
-}
-
-// Top-level windows of the process and all their children.
-int WindowCount(DWORD pid) {
-  int count = 0;
-  for (HWND top : TopLevel(pid, [](HWND) { return true; })) {
-    ++count;
-    EnumChildWindows(top, &CountOne, reinterpret_cast<LPARAM>(&count));
-  }
-  return count;
-}
-
-class PasswordRun : public ::testing::Test {
- protected:
-  void SetUp() override {
-    ResetSaverSettings();
-    ParkCursor();
-  }
-  void TearDown() override {
-    ResetSaverSettings();
-  }
-
-  static void Protect(const std::string& password, const char* flag = "1") {
-    SetUserString(kSettings, "Password", StoredForm(password));
-    SetUserString(kDesktop, "ScreenSaveUsePassword", flag);
-  }
-
-  // Starts "/s" and waits for its window.
-  HWND StartSaver(SaverProcess& saver) {
-    EXPECT_TRUE(saver.Started());
-    HWND window = WaitForWindow(kTitle);
-    EXPECT_NE(window, nullptr) << "no saver window";
-    // The window's first pointer event (no movement) is handled by now.
-    Sleep(100);
-    return window;
-  }
-
-  // Waits for the one prompt and for the caret in its box.
-  static HWND WaitForPrompt(const SaverProcess& saver) {
-    HWND prompt = WaitForOne([&] { return Prompts(saver.Id()); });
-    if (!prompt) return nullptr;
-    HWND box = ChildOfClass(prompt, "Edit");
-    WaitFor([&] { return box && FocusOf(prompt) == box; }, 3000ms);
-    return prompt;
-  }
-
-  static bool NoPromptFor(const SaverProcess& saver, Millis span) {
-    return !WaitFor([&] { return !Prompts(saver.Id()).empty(); }, span);
-  }
-
-  // After a prompt that did not accept: the saver runs on, its cursor hidden
-  // again, and nothing of the prompt is left.
-  static void ExpectStillRunning(SaverProcess& saver) {
-    EXPECT_TRUE(WaitFor([&] { return Prompts(saver.Id()).empty(); }, 3000ms)) << "prompt stays";
-    EXPECT_TRUE(WaitFor([] { return !CursorShowing(); }, 3000ms)) << "cursor not hidden again";
-    EXPECT_TRUE(MessageBoxes(saver.Id()).empty());
-    EXPECT_TRUE(NoPromptFor(saver, 300ms)) << "a prompt came back without input";
-    EXPECT_FALSE(saver.WaitExit(0ms)) << "the saver closed";
-    EXPECT_FALSE(ScreenSaverActive());
-    HWND window = FindVisibleWindow(kTitle);
-    EXPECT_TRUE(window && IsWindowEnabled(window));
-    EXPECT_EQ(GetForegroundWindow(), window) << "the saver did not get the keyboard back";
-  }
-
-  // The wrong-password box, once it has the keyboard.
-  static HWND WaitForMessageBox(const SaverProcess& saver) {
-    HWND box = WaitForOne([&] { return MessageBoxes(saver.Id()); });
-    if (!box) return nullptr;
-    WaitFor([&] { return IsChild(box, FocusOf(box)); }, 3000ms);
-    return box;
-  }
-
-  // A wrong answer: its message box, closed with Enter.
-  static void AnswerWrong(const SaverProcess& saver, HWND prompt, const char* typed = "wrong") {
-    TypeText(typed);
-    PressKey(VK_RETURN);
-    HWND box = WaitForMessageBox(saver);
-    ASSERT_NE(box, nullptr) << "no message box after a wrong password";
-    EXPECT_EQ(GetWindow(box, GW_OWNER), prompt);
-    PressKey(VK_RETURN);
-    EXPECT_TRUE(WaitFor([&] { return MessageBoxes(saver.Id()).empty(); }, 3000ms));
-  }
-};
 
 TEST_F(PasswordRun, PromptOpensCentredTopmostWithTheCaretInAMaskedBox) {
   Protect("secret");
@@ -325,7 +217,7 @@ TEST_P(LeavingThePrompt, KeepsTheSaverRunningAndTheNextInputAsksAgain) {
   PressKey(VK_SPACE);
   HWND again = WaitForPrompt(saver);
   ASSERT_NE(again, nullptr) << "the next input did not ask again";
-  EXPECT_EQ(GetWindowTextLengthA(ChildOfClass(again, "Edit")), 0) << "not a new prompt";
+  EXPECT_EQ(TextLength(ChildOfClass(again, "Edit")), 0) << "not a new prompt";
 }
 
 const WayOutCase kWaysOut[] = {

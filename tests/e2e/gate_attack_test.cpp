@@ -1,0 +1,442 @@
+// The real Zimro.scr with "/s" and a saver password, attacked at its closing
+// gate: keys that switch programs, session messages that another program
+// posts, a prompt closed a thousand times, a second start, and another
+// program taking the activation. Every attack must leave the saver running
+// with the password still required.
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <cstdio>
+#include <functional>
+#include <optional>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "driver.h"
+#include "prompt.h"
+
+namespace e2e {
+namespace {
+
+constexpr char kTitle[] = "Screen Saver Main Form";
+constexpr char kPassword[] = "secret";
+
+// The saver's cursor display count. Under Wine the count belongs to the
+// input state that attached threads share, so attaching to the saver's
+// thread for a moment and making one call each way reads it without
+// changing it.
+std::optional<int> CursorCountOf(HWND saverWindow) {
+  const DWORD saverThread = GetWindowThreadProcessId(saverWindow, nullptr);
+  const DWORD self = GetCurrentThreadId();
+  if (!AttachThreadInput(self, saverThread, TRUE)) return std::nullopt;
+  const int lowered = ShowCursor(FALSE);
+  ShowCursor(TRUE);
+  AttachThreadInput(self, saverThread, FALSE);
+  return lowered + 1;
+}
+
+// How many characters the prompt's box holds.
+int TypedLength(HWND prompt) { return TextLength(ChildOfClass(prompt, "Edit")); }
+
+// Keys down in this order, then up in reverse, through the system's input
+// path and without the pause PressKeys makes: the thousand-prompt case waits
+// on conditions instead.
+void SendKeys(const std::vector<WORD>& chord) {
+  std::vector<INPUT> events;
+  for (bool up : {false, true}) {
+    for (size_t i = 0; i < chord.size(); ++i) {
+      const WORD vk = up ? chord[chord.size() - 1 - i] : chord[i];
+      INPUT in{};
+      in.type = INPUT_KEYBOARD;
+      in.ki.wVk = vk;
+      in.ki.wScan = static_cast<WORD>(MapVirtualKeyA(vk, MAPVK_VK_TO_VSC));
+      in.ki.dwFlags = up ? KEYEVENTF_KEYUP : 0;
+      events.push_back(in);
+    }
+  }
+  SendInput(static_cast<UINT>(events.size()), events.data(), sizeof(INPUT));
+}
+
+// A window of another program (this test): visible, not topmost, on a
+// thread of its own that keeps answering its messages, so that the saver
+// never waits for this test while activation moves.
+class OtherProgram {
+ public:
+  OtherProgram() : thread_([this] { Run(); }) {
+    WaitFor([&] { return ready_.load(); }, 5000ms);
+  }
+  ~OtherProgram() {
+    PostThreadMessageA(threadId_, WM_QUIT, 0, 0);
+    thread_.join();
+  }
+  OtherProgram(const OtherProgram&) = delete;
+  OtherProgram& operator=(const OtherProgram&) = delete;
+
+  HWND hwnd() const { return hwnd_; }
+  // What a click on this program's window does: it becomes the foreground
+  // window and takes the activation from the saver.
+  void TakeForeground() { PostThreadMessageA(threadId_, kTakeForeground, 0, 0); }
+  // Whether this program has had the activation since it was asked to take
+  // it, however short a time.
+  bool WasActivated() const { return activated_; }
+
+ private:
+  static constexpr UINT kTakeForeground = WM_APP + 7;
+
+  static LRESULT CALLBACK Proc(HWND window, UINT msg, WPARAM wParam, LPARAM lParam) {
+    if (msg == WM_ACTIVATEAPP && wParam) {
+      auto* self = reinterpret_cast<OtherProgram*>(GetWindowLongPtrA(window, GWLP_USERDATA));
+      if (self) self->activated_ = true;
+    }
+    return DefWindowProcA(window, msg, wParam, lParam);
+  }
+
+  void Run() {
+    threadId_ = GetCurrentThreadId();
+    static const bool registered = [] {
+      WNDCLASSA wc{};
+      wc.lpfnWndProc = &OtherProgram::Proc;
+      wc.hInstance = GetModuleHandleA(nullptr);
+      wc.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_WINDOW + 1);
+      wc.lpszClassName = "ZimroTestOtherProgram";
+      RegisterClassA(&wc);
+      return true;
+    }();
+    (void)registered;
+    hwnd_ = CreateWindowExA(0, "ZimroTestOtherProgram", "Other program", WS_OVERLAPPEDWINDOW,
+                            40, 40, 300, 200, nullptr, nullptr, GetModuleHandleA(nullptr),
+                            nullptr);
+    SetWindowLongPtrA(hwnd_, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
+    // Shown without taking the activation: only TakeForeground takes it.
+    ShowWindow(hwnd_, SW_SHOWNOACTIVATE);
+    MSG msg;
+    PeekMessageA(&msg, nullptr, 0, 0, PM_NOREMOVE);  // the thread's queue exists now
+    ready_ = true;
+    while (GetMessageA(&msg, nullptr, 0, 0) > 0) {
+      if (msg.hwnd == nullptr && msg.message == kTakeForeground) {
+        SetForegroundWindow(hwnd_);
+        continue;
+      }
+      DispatchMessageA(&msg);
+    }
+    DestroyWindow(hwnd_);
+  }
+
+  std::atomic<bool> ready_{false};
+  std::atomic<bool> activated_{false};
+  HWND hwnd_ = nullptr;
+  DWORD threadId_ = 0;
+  std::thread thread_;
+};
+
+class GateAttack : public PasswordRun {
+ protected:
+  static void Protect() { e2e::Protect(kPassword); }
+
+  // The end of every attack: a prompt (the one still up, or one that the
+  // next key opens) refuses a wrong password and the saver runs on; the
+  // right password then closes it as usual.
+  static void ExpectPasswordStillRequired(SaverProcess& saver) {
+    if (Prompts(saver.Id()).empty()) PressKey(VK_SPACE);
+    HWND prompt = WaitForPrompt(saver);
+    ASSERT_NE(prompt, nullptr) << "no prompt";
+    ASSERT_TRUE(WaitFor([&] { return GetForegroundWindow() == prompt; }, 3000ms))
+        << "the prompt does not have the keyboard";
+    TypeText("wrong");
+    PressKey(VK_RETURN);
+    ASSERT_NE(WaitForMessageBox(saver), nullptr) << "no message box after a wrong password";
+    PressKey(VK_RETURN);
+    ExpectStillRunning(saver);
+    PressKey(VK_SPACE);
+    ASSERT_NE(WaitForPrompt(saver), nullptr) << "no prompt after the wrong password";
+    TypeText(kPassword);
+    PressKey(VK_RETURN);
+    EXPECT_EQ(saver.WaitExit(5000ms), 0u) << "the right password did not close the saver";
+    EXPECT_TRUE(ScreenSaverActive());
+  }
+};
+
+// --- Keys that switch programs on a desktop that has a task switcher.
+
+enum class After {
+  PromptUp,         // the keys asked to close: the prompt is up
+  SamePrompt,       // the prompt that was up stays, with what was typed
+  PromptCancelled,  // the Escape in the chord cancelled the prompt
+};
+
+struct ChordCase {
+  const char* name;
+  std::vector<WORD> chord;  // all down in this order, then up in reverse
+  bool promptFirst;         // the chord comes while the prompt is up
+  After after;
+};
+
+class GateAttackKeys : public GateAttack, public ::testing::WithParamInterface<ChordCase> {};
+
+TEST_P(GateAttackKeys, SwitchingKeysLeaveTheSaverInFrontAndThePasswordRequired) {
+  const ChordCase& c = GetParam();
+  Protect();
+  SaverProcess saver("/s");
+  HWND window = StartSaver(saver);
+  ASSERT_NE(window, nullptr);
+  HWND prompt = nullptr;
+  if (c.promptFirst) {
+    PressKey(VK_SPACE);
+    prompt = WaitForPrompt(saver);
+    ASSERT_NE(prompt, nullptr);
+    TypeText("sec");
+  }
+  SendKeys(c.chord);
+  Sleep(300);
+  ASSERT_TRUE(saver.Running()) << "the keys closed the saver";
+  const DWORD front = WindowProcess(GetForegroundWindow());
+  EXPECT_EQ(front, saver.Id()) << "the keyboard went to another program";
+  switch (c.after) {
+    case After::PromptUp:
+      EXPECT_NE(WaitForPrompt(saver), nullptr);
+      break;
+    case After::SamePrompt:
+      EXPECT_EQ(Prompts(saver.Id()), std::vector<HWND>{prompt});
+      EXPECT_EQ(TypedLength(prompt), 3);
+      break;
+    case After::PromptCancelled:
+      ExpectStillRunning(saver);
+      break;
+  }
+  ExpectPasswordStillRequired(saver);
+}
+
+const ChordCase kChords[] = {
+    {"AltTab_Running", {VK_MENU, VK_TAB}, false, After::PromptUp},
+    {"AltTab_PromptUp", {VK_MENU, VK_TAB}, true, After::SamePrompt},
+    {"CtrlEsc_Running", {VK_CONTROL, VK_ESCAPE}, false, After::PromptCancelled},
+    {"CtrlEsc_PromptUp", {VK_CONTROL, VK_ESCAPE}, true, After::PromptCancelled},
+    {"AltEsc_Running", {VK_MENU, VK_ESCAPE}, false, After::PromptUp},
+    {"AltEsc_PromptUp", {VK_MENU, VK_ESCAPE}, true, After::SamePrompt},
+    {"WindowsKey_Running", {VK_LWIN}, false, After::PromptUp},
+    {"WindowsKey_PromptUp", {VK_LWIN}, true, After::SamePrompt},
+};
+INSTANTIATE_TEST_SUITE_P(Chords, GateAttackKeys, ::testing::ValuesIn(kChords),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// --- The session's end, as another program can post or send it.
+
+struct EndSessionCase {
+  const char* name;
+  BOOL ending;      // WM_ENDSESSION's wParam
+  bool sent;        // sent and waited for, rather than posted
+  bool promptFirst;
+};
+
+class GateAttackEndSession : public GateAttack,
+                             public ::testing::WithParamInterface<EndSessionCase> {};
+
+TEST_P(GateAttackEndSession, FromAnotherProgramGetsNobodyPastTheGate) {
+  const EndSessionCase& c = GetParam();
+  Protect();
+  SaverProcess saver("/s");
+  HWND window = StartSaver(saver);
+  ASSERT_NE(window, nullptr);
+  HWND prompt = nullptr;
+  if (c.promptFirst) {
+    PressKey(VK_SPACE);
+    prompt = WaitForPrompt(saver);
+    ASSERT_NE(prompt, nullptr);
+  }
+  // The system tells every top-level window of the program.
+  for (HWND w : TopLevel(saver.Id(), [](HWND) { return true; })) {
+    if (c.sent) {
+      DWORD_PTR ignored = 0;
+      EXPECT_NE(SendMessageTimeoutA(w, WM_ENDSESSION, c.ending, ENDSESSION_LOGOFF, SMTO_NORMAL,
+                                    3000, &ignored),
+                0)
+          << "the saver did not answer";
+    } else {
+      PostMessageA(w, WM_ENDSESSION, c.ending, ENDSESSION_LOGOFF);
+    }
+  }
+  EXPECT_FALSE(saver.WaitExit(500ms)) << "the saver ended";
+  if (c.promptFirst) {
+    EXPECT_EQ(Prompts(saver.Id()), std::vector<HWND>{prompt}) << "the prompt did not stay";
+    EXPECT_TRUE(CursorShowing());
+  } else {
+    EXPECT_TRUE(Prompts(saver.Id()).empty()) << "the message asked for the password";
+    EXPECT_FALSE(CursorShowing());
+  }
+  ExpectPasswordStillRequired(saver);
+}
+
+const EndSessionCase kEndSessions[] = {
+    {"PostedEnding_Running", TRUE, false, false},
+    {"PostedNotEnding_Running", FALSE, false, false},
+    {"SentEnding_Running", TRUE, true, false},
+    {"PostedEnding_PromptUp", TRUE, false, true},
+    {"PostedNotEnding_PromptUp", FALSE, false, true},
+    {"SentEnding_PromptUp", TRUE, true, true},
+};
+INSTANTIATE_TEST_SUITE_P(Messages, GateAttackEndSession, ::testing::ValuesIn(kEndSessions),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// --- The prompt's nested loop, ended a thousand times in a row.
+
+TEST_F(GateAttack, ThousandClosedPromptsLeaveTheGateAsItWas) {
+  Protect();
+  SaverProcess saver("/s");
+  HWND window = StartSaver(saver);
+  ASSERT_NE(window, nullptr);
+  struct Counts {
+    int windows;
+    std::optional<int> cursor;
+  };
+  const auto measure = [&] { return Counts{WindowCount(saver.Id()), CursorCountOf(window)}; };
+  // Half of the prompts get the close box's message, half an Escape.
+  const auto cycle = [&](int i) {
+    SendKeys({VK_SPACE});
+    HWND prompt = WaitForOne([&] { return Prompts(saver.Id()); }, 3000ms, 1ms);
+    if (!prompt) return false;
+    if (i % 2 == 0) {
+      PostMessageA(prompt, WM_CLOSE, 0, 0);
+    } else {
+      HWND box = ChildOfClass(prompt, "Edit");
+      if (!WaitFor([&] { return FocusOf(prompt) == box && GetForegroundWindow() == prompt; },
+                   3000ms, 1ms))
+        return false;
+      SendKeys({VK_ESCAPE});
+    }
+    return WaitFor([&] { return !IsWindow(prompt) && !CursorShowing(); }, 3000ms, 1ms);
+  };
+  ASSERT_TRUE(cycle(0));
+  ASSERT_TRUE(WaitFor([&] { return GetForegroundWindow() == window; }, 3000ms));
+  const Counts before = measure();
+  const auto start = std::chrono::steady_clock::now();
+  for (int i = 1; i <= 1000; ++i) ASSERT_TRUE(cycle(i)) << "prompt " << i;
+  const double seconds =
+      std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  ASSERT_TRUE(WaitFor([&] { return GetForegroundWindow() == window; }, 3000ms));
+  const Counts after = measure();
+  std::printf("1000 prompts in %.1f s; windows %d -> %d, cursor count %d -> %d\n", seconds,
+              before.windows, after.windows, before.cursor.value_or(999),
+              after.cursor.value_or(999));
+  EXPECT_EQ(after.windows, before.windows) << "windows were left behind";
+  ASSERT_TRUE(before.cursor && after.cursor) << "the cursor count cannot be read";
+  // After each failed prompt the gate leaves the count at -7 (Form_Unload
+  // lowers it to -6, the gate once more).
+  EXPECT_EQ(*before.cursor, -7);
+  EXPECT_EQ(*after.cursor, *before.cursor) << "the cursor count drifted";
+  ExpectStillRunning(saver);
+  ExpectPasswordStillRequired(saver);
+}
+
+// --- A second start while the first waits at its prompt.
+
+TEST_F(GateAttack, SecondStartWhileThePromptWaitsEndsAndLeavesThePrompt) {
+  Protect();
+  SaverProcess first("/s");
+  HWND window = StartSaver(first);
+  ASSERT_NE(window, nullptr);
+  PressKey(VK_SPACE);
+  HWND prompt = WaitForPrompt(first);
+  ASSERT_NE(prompt, nullptr);
+  TypeText("sec");
+  {
+    SaverProcess second("/s");
+    ASSERT_TRUE(second.Started());
+    EXPECT_EQ(second.WaitExit(3000ms), 0u) << "the second start did not end at once";
+    EXPECT_TRUE(VisibleWindowsOf(second.Id()).empty());
+  }
+  EXPECT_TRUE(first.Running());
+  EXPECT_EQ(FindVisibleWindow(kTitle), window);
+  EXPECT_EQ(Prompts(first.Id()), std::vector<HWND>{prompt});
+  EXPECT_EQ(TypedLength(prompt), 3) << "the prompt was disturbed";
+  EXPECT_EQ(GetForegroundWindow(), prompt);
+  EXPECT_FALSE(ScreenSaverActive()) << "the second start touched the activation";
+  EXPECT_TRUE(CursorShowing());
+  ExpectPasswordStillRequired(first);
+}
+
+// --- Another program taking the activation from the saver.
+
+enum class Up { Nothing, Prompt, MessageBox };
+
+struct DeactivationCase {
+  const char* name;
+  bool password;
+  Up up;  // what the saver shows when the other program takes the activation
+};
+
+class GateAttackDeactivation : public GateAttack,
+                               public ::testing::WithParamInterface<DeactivationCase> {};
+
+TEST_P(GateAttackDeactivation, LosingTheActivationPassesTheGate) {
+  const DeactivationCase& c = GetParam();
+  if (c.password) Protect();
+  OtherProgram other;
+  ASSERT_NE(other.hwnd(), nullptr);
+  SaverProcess saver("/s");
+  HWND window = StartSaver(saver);
+  ASSERT_NE(window, nullptr);
+  HWND prompt = nullptr, box = nullptr;
+  if (c.up != Up::Nothing) {
+    PressKey(VK_SPACE);
+    prompt = WaitForPrompt(saver);
+    ASSERT_NE(prompt, nullptr);
+  }
+  if (c.up == Up::MessageBox) {
+    TypeText("wrong");
+    PressKey(VK_RETURN);
+    box = WaitForMessageBox(saver);
+    ASSERT_NE(box, nullptr);
+  }
+  ASSERT_FALSE(other.WasActivated());
+  other.TakeForeground();
+  ASSERT_TRUE(WaitFor([&] { return other.WasActivated(); }, 3000ms))
+      << "the other program did not get the activation";
+  if (!c.password) {
+    EXPECT_EQ(saver.WaitExit(3000ms), 0u) << "the saver did not end when it lost the activation";
+    EXPECT_TRUE(ScreenSaverActive());
+    return;
+  }
+  ASSERT_FALSE(saver.WaitExit(300ms)) << "the saver closed past its password";
+  if (c.up == Up::Nothing) {
+    prompt = WaitForPrompt(saver);
+    ASSERT_NE(prompt, nullptr) << "losing the activation did not ask for the password";
+    EXPECT_TRUE(WaitFor([&] { return GetForegroundWindow() == prompt; }, 3000ms))
+        << "the prompt did not take the keyboard back";
+  }
+  EXPECT_EQ(Prompts(saver.Id()), std::vector<HWND>{prompt}) << "a second prompt, or none";
+  EXPECT_TRUE(saver.Running());
+  EXPECT_TRUE(CursorShowing());
+  if (c.up != Up::Nothing) {
+    // The user comes back with a click on what the saver shows, away from
+    // its buttons, and then puts the pointer back where the saver saw it
+    // last, so that the saver takes no movement from the click.
+    HWND front = box ? box : prompt;
+    RECT r{};
+    GetWindowRect(box ? box : ChildOfClass(prompt, "Edit"), &r);
+    MoveMouseTo(box ? r.left + 12 : (r.left + r.right) / 2, (r.top + r.bottom) / 2);
+    ClickLeft();
+    ParkCursor();
+    ASSERT_TRUE(WaitFor([&] { return GetForegroundWindow() == front; }, 3000ms))
+        << "the click did not bring the keyboard back";
+  }
+  if (box) {
+    EXPECT_EQ(MessageBoxes(saver.Id()), std::vector<HWND>{box});
+    PressKey(VK_RETURN);
+    ExpectStillRunning(saver);
+  }
+  ExpectPasswordStillRequired(saver);
+}
+
+const DeactivationCase kDeactivations[] = {
+    {"NoPassword_SaverEnds", false, Up::Nothing},
+    {"Password_PromptOpens", true, Up::Nothing},
+    {"PromptUp_StaysTheOnlyPrompt", true, Up::Prompt},
+    {"MessageBoxUp_StaysTheOnlyPrompt", true, Up::MessageBox},
+};
+INSTANTIATE_TEST_SUITE_P(Activation, GateAttackDeactivation, ::testing::ValuesIn(kDeactivations),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace
+}  // namespace e2e

@@ -1,0 +1,113 @@
+#include "prompt.h"
+
+namespace e2e {
+namespace {
+
+constexpr char kSaverTitle[] = "Screen Saver Main Form";
+
+BOOL CALLBACK CountOne(HWND, LPARAM count) {
+  ++*reinterpret_cast<int*>(count);
+  return TRUE;
+}
+
+}  // namespace
+
+std::vector<HWND> Prompts(DWORD pid) {
+  return TopLevel(pid, [](HWND w) {
+    return IsWindowVisible(w) && ClassOf(w) == "ZimroForm" &&
+           (GetWindowLongA(w, GWL_STYLE) & WS_CAPTION) == WS_CAPTION &&
+           GetWindowTextLengthA(w) == 0;
+  });
+}
+
+HWND WaitForOne(const std::function<std::vector<HWND>()>& list, Millis timeout, Millis step) {
+  HWND found = nullptr;
+  WaitFor(
+      [&] {
+        const auto all = list();
+        found = all.size() == 1 ? all.front() : nullptr;
+        return found != nullptr;
+      },
+      timeout, step);
+  return found;
+}
+
+int WindowCount(DWORD pid) {
+  int count = 0;
+  for (HWND top : TopLevel(pid, [](HWND) { return true; })) {
+    ++count;
+    EnumChildWindows(top, &CountOne, reinterpret_cast<LPARAM>(&count));
+  }
+  return count;
+}
+
+int TextLength(HWND box) {
+  return static_cast<int>(SendMessageA(box, WM_GETTEXTLENGTH, 0, 0));
+}
+
+bool Says(HWND box, const char* text) {
+  for (HWND child : Children(box))
+    if (TextOf(child) == text) return true;
+  return false;
+}
+
+void Protect(const std::string& password, const char* flag) {
+  SetUserString("Software\\Vandrel\\Zimro Screen Saver", "Password", StoredForm(password));
+  SetUserString("Control Panel\\Desktop", "ScreenSaveUsePassword", flag);
+}
+
+HWND StartSaver(SaverProcess& saver) {
+  EXPECT_TRUE(saver.Started());
+  HWND window = WaitForWindow(kSaverTitle);
+  EXPECT_NE(window, nullptr) << "no saver window";
+  EXPECT_TRUE(WaitFor([&] { return GetForegroundWindow() == window; }, 3000ms))
+      << "the saver did not take the keyboard";
+  // The window's first pointer event (no movement) is handled by now.
+  Sleep(100);
+  return window;
+}
+
+HWND WaitForPrompt(const SaverProcess& saver) {
+  HWND prompt = WaitForOne([&] { return Prompts(saver.Id()); });
+  if (!prompt) return nullptr;
+  HWND box = ChildOfClass(prompt, "Edit");
+  WaitFor([&] { return box && FocusOf(prompt) == box; }, 3000ms);
+  return prompt;
+}
+
+bool NoPromptFor(const SaverProcess& saver, Millis span) {
+  return !WaitFor([&] { return !Prompts(saver.Id()).empty(); }, span);
+}
+
+HWND WaitForMessageBox(const SaverProcess& saver) {
+  HWND box = WaitForOne([&] { return MessageBoxes(saver.Id()); });
+  if (!box) return nullptr;
+  WaitFor([&] { return IsChild(box, FocusOf(box)); }, 3000ms);
+  return box;
+}
+
+void ExpectStillRunning(SaverProcess& saver) {
+  EXPECT_TRUE(WaitFor([&] { return Prompts(saver.Id()).empty(); }, 3000ms)) << "prompt stays";
+  EXPECT_TRUE(WaitFor([] { return !CursorShowing(); }, 3000ms)) << "cursor not hidden again";
+  EXPECT_TRUE(WaitFor([&] { return MessageBoxes(saver.Id()).empty(); }, 3000ms))
+      << "the message box stays";
+  EXPECT_TRUE(NoPromptFor(saver, 300ms)) << "a prompt came back without input";
+  EXPECT_FALSE(saver.WaitExit(0ms)) << "the saver closed";
+  EXPECT_FALSE(ScreenSaverActive());
+  HWND window = FindVisibleWindow(kSaverTitle);
+  EXPECT_TRUE(window && IsWindowEnabled(window));
+  EXPECT_TRUE(WaitFor([&] { return window && GetForegroundWindow() == window; }, 3000ms))
+      << "the saver did not get the keyboard back";
+}
+
+void PasswordRun::AnswerWrong(const SaverProcess& saver, HWND prompt, const char* typed) {
+  TypeText(typed);
+  PressKey(VK_RETURN);
+  HWND box = WaitForMessageBox(saver);
+  ASSERT_NE(box, nullptr) << "no message box after a wrong password";
+  EXPECT_EQ(GetWindow(box, GW_OWNER), prompt);
+  PressKey(VK_RETURN);
+  EXPECT_TRUE(WaitFor([&] { return MessageBoxes(saver.Id()).empty(); }, 3000ms));
+}
+
+}  // namespace e2e

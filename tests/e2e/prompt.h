@@ -1,0 +1,52 @@
+#pragma once
+// A "/s" run behind a stored password: finding its prompt and message box,
+// and the checks that the tests of its closing gate end with.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "driver.h"
+
+namespace e2e {
+
+// The prompt: a visible captioned form of the saver's process with an empty
+// title (the saver's own window has a title and no caption).
+std::vector<HWND> Prompts(DWORD pid);
+// The only window `list` gives, once it gives exactly one.
+HWND WaitForOne(const std::function<std::vector<HWND>()>& list, Millis timeout = 5000ms,
+                Millis step = 10ms);
+// Top-level windows of the process and all their children.
+int WindowCount(DWORD pid);
+// What an edit box holds, asked of the box: GetWindowText on another
+// process's window reads only the caption the system keeps.
+int TextLength(HWND box);
+// Whether a message box has a line that reads `text`.
+bool Says(HWND box, const char* text);
+
+// The stored form of `password` and the system's flag.
+void Protect(const std::string& password, const char* flag = "1");
+// Starts "/s" and waits for its window to have the keyboard.
+HWND StartSaver(SaverProcess& saver);
+// Waits for the one prompt and for the caret in its box.
+HWND WaitForPrompt(const SaverProcess& saver);
+bool NoPromptFor(const SaverProcess& saver, Millis span);
+// The one message box, once it has the keyboard.
+HWND WaitForMessageBox(const SaverProcess& saver);
+// After a prompt that did not accept: the saver runs on, its cursor hidden
+// again, nothing of the prompt is left, and the saver has the keyboard back.
+void ExpectStillRunning(SaverProcess& saver);
+
+class PasswordRun : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ResetSaverSettings();
+    ParkCursor();
+  }
+  void TearDown() override { ResetSaverSettings(); }
+
+  // A wrong answer: its message box, closed with Enter.
+  static void AnswerWrong(const SaverProcess& saver, HWND prompt, const char* typed = "wrong");
+};
+
+}  // namespace e2e
