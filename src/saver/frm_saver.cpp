@@ -91,6 +91,14 @@ void FrmSaver::PointerMovedTo(float x, float y) {
 
 namespace {
 
+constexpr UINT kTakeBackKeyboard = WM_APP + 20;
+
+BOOL CALLBACK AddEnabledWindow(HWND window, LPARAM out) {
+  if (IsWindowVisible(window) && IsWindowEnabled(window))
+    reinterpret_cast<std::vector<HWND>*>(out)->push_back(window);
+  return TRUE;
+}
+
 BOOL CALLBACK AddMonitor(HMONITOR, HDC, LPRECT r, LPARAM out) {
   reinterpret_cast<std::vector<PixelRect>*>(out)->push_back(
       {r->left, r->top, r->right, r->bottom});
@@ -113,6 +121,16 @@ void FrmSaver::CoverOtherMonitors() {
   }
 }
 
+void FrmSaver::TakeBackKeyboard() {
+  if (!asking_) return;
+  // The prompt disables every other window of the program, and its message
+  // box disables the prompt: the one window still enabled is the one that
+  // waits for the user.
+  std::vector<HWND> enabled;
+  EnumThreadWindows(GetCurrentThreadId(), &AddEnabledWindow, reinterpret_cast<LPARAM>(&enabled));
+  if (enabled.size() == 1) SetForegroundWindow(enabled.front());
+}
+
 bool FrmSaver::OnMessage(UINT msg, WPARAM wParam, LPARAM lParam, LRESULT& result) {
   switch (msg) {
     case WM_ACTIVATEAPP:
@@ -120,8 +138,20 @@ bool FrmSaver::OnMessage(UINT msg, WPARAM wParam, LPARAM lParam, LRESULT& result
       // the covered screen, so losing it asks to close like any input does.
       // The message comes only when a window of another thread is activated:
       // the prompt and its message boxes, on this thread, never send it.
-      if (wParam == FALSE && static_cast<DWORD>(lParam) != GetCurrentThreadId()) RequestUnload();
+      // While the prompt is up, the password would be typed into that other
+      // program: the prompt takes the keyboard back instead, once the
+      // change of activation is over.
+      if (wParam == FALSE && static_cast<DWORD>(lParam) != GetCurrentThreadId()) {
+        if (asking_)
+          PostMessageA(hwnd(), kTakeBackKeyboard, 0, 0);
+        else
+          RequestUnload();
+      }
       return false;
+    case kTakeBackKeyboard:
+      TakeBackKeyboard();
+      result = 0;
+      return true;
     case WM_DISPLAYCHANGE:
       // The maximised window follows the primary monitor by itself; the
       // covers follow the new monitor set.

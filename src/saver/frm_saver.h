@@ -33,6 +33,8 @@ class FrmSaver : public forms::Form {
   void Form_MouseDown(int button, int shift, float x, float y) override;
   void Form_MouseMove(int button, int shift, float x, float y) override;
   void tmrSaver_Timer();
+  // Gives the keyboard back to the prompt or its message box.
+  void TakeBackKeyboard();
   bool OnMessage(UINT msg, WPARAM wParam, LPARAM lParam, LRESULT& result) override;
 
  private:

@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "driver.h"
+#include "host_window.h"
 #include "prompt.h"
 #include "e2e_paths.h"
 #include "password/scrambler.h"
@@ -62,56 +63,6 @@ void ClickOn(HWND window) {
   MoveMouseTo(p.x, p.y);
   ClickLeft();
 }
-
-// A top-level window of the test's own for the dialog to sit over, with a
-// thread that keeps its messages flowing.
-class HostWindow {
- public:
-  explicit HostWindow(RECT at) {
-    std::promise<HWND> made;
-    auto ready = made.get_future();
-    thread_ = std::thread([at, &made] {
-      WNDCLASSA wc{};
-      wc.lpfnWndProc = &HostWindow::Proc;
-      wc.hInstance = GetModuleHandleA(nullptr);
-      wc.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_WINDOW + 1);
-      wc.lpszClassName = "ZimroTestHost";
-      RegisterClassA(&wc);  // fails harmlessly when a host before this one registered it
-      HWND window = CreateWindowExA(0, wc.lpszClassName, "Test Host",
-                                    WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU, at.left, at.top,
-                                    at.right - at.left, at.bottom - at.top, nullptr, nullptr,
-                                    wc.hInstance, nullptr);
-      // Not activated: the dialog is what takes the keyboard.
-      ShowWindow(window, SW_SHOWNOACTIVATE);
-      made.set_value(window);
-      MSG msg;
-      while (GetMessageA(&msg, nullptr, 0, 0) > 0) DispatchMessageA(&msg);
-    });
-    hwnd_ = ready.get();
-  }
-  ~HostWindow() { Close(); }
-  HostWindow(const HostWindow&) = delete;
-  HostWindow& operator=(const HostWindow&) = delete;
-
-  HWND hwnd() const { return hwnd_; }
-  void Close() {
-    if (!thread_.joinable()) return;
-    PostMessageA(hwnd_, WM_CLOSE, 0, 0);
-    thread_.join();
-  }
-
- private:
-  static LRESULT CALLBACK Proc(HWND window, UINT msg, WPARAM wParam, LPARAM lParam) {
-    if (msg == WM_DESTROY) {
-      PostQuitMessage(0);
-      return 0;
-    }
-    return DefWindowProcA(window, msg, wParam, lParam);
-  }
-
-  std::thread thread_;
-  HWND hwnd_ = nullptr;
-};
 
 // The dialog's controls, found by what they are: buttons and label by
 // caption, the three boxes from top to bottom.

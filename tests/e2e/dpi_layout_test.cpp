@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "driver.h"
+#include "host_window.h"
 #include "prompt.h"
 
 namespace e2e {
@@ -158,71 +159,6 @@ RECT InParent(HWND child) {
   return r;
 }
 
-// A window of the test's own, optionally with a bordered child area, whose
-// messages a thread of its own keeps answering while the case waits (the
-// saver's windows talk to it across processes).
-class ThreadHost {
- public:
-  ThreadHost(RECT at, SIZE area) {
-    std::promise<std::pair<HWND, HWND>> made;
-    auto ready = made.get_future();
-    thread_ = std::thread([at, area, &made] {
-      static const bool registered = [] {
-        WNDCLASSA wc{};
-        wc.lpfnWndProc = &ThreadHost::Proc;
-        wc.hInstance = GetModuleHandleA(nullptr);
-        wc.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_WINDOW + 1);
-        wc.lpszClassName = "ZimroDpiHost";
-        RegisterClassA(&wc);
-        wc.lpfnWndProc = DefWindowProcA;
-        wc.hbrBackground = static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH));
-        wc.lpszClassName = "ZimroDpiArea";
-        RegisterClassA(&wc);
-        return true;
-      }();
-      (void)registered;
-      HWND window = CreateWindowExA(0, "ZimroDpiHost", "Dpi Host",
-                                    WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU, at.left, at.top,
-                                    at.right - at.left, at.bottom - at.top, nullptr, nullptr,
-                                    GetModuleHandleA(nullptr), nullptr);
-      HWND child = nullptr;
-      if (area.cx > 0) {
-        child = CreateWindowExA(0, "ZimroDpiArea", "", WS_CHILD | WS_VISIBLE | WS_BORDER, 30, 40,
-                                area.cx + 2, area.cy + 2, window, nullptr,
-                                GetModuleHandleA(nullptr), nullptr);
-      }
-      // Not activated: a dialog over it is what takes the keyboard.
-      ShowWindow(window, SW_SHOWNOACTIVATE);
-      made.set_value({window, child});
-      MSG msg;
-      while (GetMessageA(&msg, nullptr, 0, 0) > 0) DispatchMessageA(&msg);
-    });
-    std::tie(window_, area_) = ready.get();
-  }
-  ~ThreadHost() {
-    PostMessageA(window_, WM_CLOSE, 0, 0);
-    thread_.join();
-  }
-  ThreadHost(const ThreadHost&) = delete;
-  ThreadHost& operator=(const ThreadHost&) = delete;
-
-  HWND window() const { return window_; }
-  HWND area() const { return area_; }
-
- private:
-  static LRESULT CALLBACK Proc(HWND window, UINT msg, WPARAM wParam, LPARAM lParam) {
-    if (msg == WM_DESTROY) {
-      PostQuitMessage(0);
-      return 0;
-    }
-    return DefWindowProcA(window, msg, wParam, lParam);
-  }
-
-  std::thread thread_;
-  HWND window_ = nullptr;
-  HWND area_ = nullptr;
-};
-
 // The one visible top-level window of `pid` that `accept` picks, once there is one.
 HWND WaitForOneOf(DWORD pid, std::function<bool(HWND)> accept) {
   return WaitForOne(
@@ -291,7 +227,7 @@ class DpiLayout : public ::testing::TestWithParam<std::tuple<Density, DialogCase
         if (dialog().start == Start::ChangeOverHost) {
           // An odd width, so that centring over it meets a half pixel.
           host_.emplace(RECT{200, 100, 761, 500}, SIZE{0, 0});
-          args += " " + Decimal(host_->window());
+          args += " " + Decimal(host_->hwnd());
         }
         run_ = std::make_unique<SaverProcess>(args);
         return WaitForOneOf(run_->Id(), [](HWND w) { return TextOf(w) == kChangeTitle; });
@@ -311,7 +247,7 @@ class DpiLayout : public ::testing::TestWithParam<std::tuple<Density, DialogCase
     const double height = (outer.bottom - outer.top) * tpp;
     if (dialog().placement == Placement::OverHost) {
       RECT host{};
-      GetWindowRect(host_->window(), &host);
+      GetWindowRect(host_->hwnd(), &host);
       const double left = (tpp * (host.right - host.left) - width) / 2 + tpp * host.left;
       const double top = tpp * (host.top + 60);
       return {Pixels(left, density().twipsPerPixel), Pixels(top, density().twipsPerPixel)};
@@ -344,7 +280,7 @@ class DpiLayout : public ::testing::TestWithParam<std::tuple<Density, DialogCase
   }
 
   std::unique_ptr<SaverProcess> run_;
-  std::optional<ThreadHost> host_;
+  std::optional<HostWindow> host_;
   // Set before the run starts, 96 again once the case is over.
   LogPixelsScope logPixels_{std::get<0>(GetParam()).dpi};
 };
@@ -454,7 +390,7 @@ class PreviewAtDpi : public ::testing::TestWithParam<Density> {
 };
 
 TEST_P(PreviewAtDpi, BoxFillsTheHostAreaExactly) {
-  ThreadHost host(RECT{100, 100, 500, 400}, SIZE{152, 112});
+  HostWindow host(RECT{100, 100, 500, 400}, SIZE{152, 112});
   SaverProcess run("/p " + Decimal(host.area()));
   ASSERT_TRUE(run.Started());
   HWND box = nullptr;

@@ -135,6 +135,16 @@ class GateAttack : public PasswordRun {
  protected:
   static void Protect() { e2e::Protect(kPassword); }
 
+  // The started saver's window, and with `promptFirst` its prompt open.
+  static void WaitForStart(SaverProcess& saver, bool promptFirst, HWND& window, HWND& prompt) {
+    window = StartSaver(saver);
+    ASSERT_NE(window, nullptr);
+    if (!promptFirst) return;
+    PressKey(VK_SPACE);
+    prompt = WaitForPrompt(saver);
+    ASSERT_NE(prompt, nullptr);
+  }
+
   // The end of every attack: a prompt (the one still up, or one that the
   // next key opens) refuses a wrong password and the saver runs on; the
   // right password then closes it as usual.
@@ -179,15 +189,9 @@ TEST_P(GateAttackKeys, SwitchingKeysLeaveTheSaverInFrontAndThePasswordRequired) 
   const ChordCase& c = GetParam();
   Protect();
   SaverProcess saver("/s");
-  HWND window = StartSaver(saver);
-  ASSERT_NE(window, nullptr);
-  HWND prompt = nullptr;
-  if (c.promptFirst) {
-    PressKey(VK_SPACE);
-    prompt = WaitForPrompt(saver);
-    ASSERT_NE(prompt, nullptr);
-    TypeText("sec");
-  }
+  HWND window = nullptr, prompt = nullptr;
+  ASSERT_NO_FATAL_FAILURE(WaitForStart(saver, c.promptFirst, window, prompt));
+  if (prompt) TypeText("sec");
   SendKeys(c.chord);
   Sleep(300);
   ASSERT_TRUE(saver.Running()) << "the keys closed the saver";
@@ -237,14 +241,8 @@ TEST_P(GateAttackEndSession, FromAnotherProgramGetsNobodyPastTheGate) {
   const EndSessionCase& c = GetParam();
   Protect();
   SaverProcess saver("/s");
-  HWND window = StartSaver(saver);
-  ASSERT_NE(window, nullptr);
-  HWND prompt = nullptr;
-  if (c.promptFirst) {
-    PressKey(VK_SPACE);
-    prompt = WaitForPrompt(saver);
-    ASSERT_NE(prompt, nullptr);
-  }
+  HWND window = nullptr, prompt = nullptr;
+  ASSERT_NO_FATAL_FAILURE(WaitForStart(saver, c.promptFirst, window, prompt));
   // The system tells every top-level window of the program.
   for (HWND w : TopLevel(saver.Id(), [](HWND) { return true; })) {
     if (c.sent) {
@@ -409,17 +407,10 @@ TEST_P(GateAttackDeactivation, LosingTheActivationPassesTheGate) {
   EXPECT_TRUE(saver.Running());
   EXPECT_TRUE(CursorShowing());
   if (c.up != Up::Nothing) {
-    // The user comes back with a click on what the saver shows, away from
-    // its buttons, and then puts the pointer back where the saver saw it
-    // last, so that the saver takes no movement from the click.
+    // What the user would type next must not go to the other program.
     HWND front = box ? box : prompt;
-    RECT r{};
-    GetWindowRect(box ? box : ChildOfClass(prompt, "Edit"), &r);
-    MoveMouseTo(box ? r.left + 12 : (r.left + r.right) / 2, (r.top + r.bottom) / 2);
-    ClickLeft();
-    ParkCursor();
     ASSERT_TRUE(WaitFor([&] { return GetForegroundWindow() == front; }, 3000ms))
-        << "the click did not bring the keyboard back";
+        << "the keyboard stayed with the other program";
   }
   if (box) {
     EXPECT_EQ(MessageBoxes(saver.Id()), std::vector<HWND>{box});
@@ -432,8 +423,8 @@ TEST_P(GateAttackDeactivation, LosingTheActivationPassesTheGate) {
 const DeactivationCase kDeactivations[] = {
     {"NoPassword_SaverEnds", false, Up::Nothing},
     {"Password_PromptOpens", true, Up::Nothing},
-    {"PromptUp_StaysTheOnlyPrompt", true, Up::Prompt},
-    {"MessageBoxUp_StaysTheOnlyPrompt", true, Up::MessageBox},
+    {"PromptUp_TakesTheKeyboardBack", true, Up::Prompt},
+    {"MessageBoxUp_TakesTheKeyboardBack", true, Up::MessageBox},
 };
 INSTANTIATE_TEST_SUITE_P(Activation, GateAttackDeactivation, ::testing::ValuesIn(kDeactivations),
                          [](const auto& info) { return std::string(info.param.name); });

@@ -1,0 +1,79 @@
+#pragma once
+#include <windows.h>
+
+#include <future>
+#include <thread>
+#include <tuple>
+#include <utility>
+
+namespace e2e {
+
+// A window of the test's own, optionally with a bordered child area, whose
+// messages a thread of its own keeps answering while the case waits (the
+// saver's windows talk to it across processes).
+class HostWindow {
+ public:
+  explicit HostWindow(RECT at, SIZE area = {0, 0}) {
+    std::promise<std::pair<HWND, HWND>> made;
+    auto ready = made.get_future();
+    thread_ = std::thread([at, area, &made] {
+      static const bool registered = [] {
+        WNDCLASSA wc{};
+        wc.lpfnWndProc = &HostWindow::Proc;
+        wc.hInstance = GetModuleHandleA(nullptr);
+        wc.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_WINDOW + 1);
+        wc.lpszClassName = "ZimroTestHost";
+        RegisterClassA(&wc);
+        wc.lpfnWndProc = DefWindowProcA;
+        wc.hbrBackground = static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH));
+        wc.lpszClassName = "ZimroTestArea";
+        RegisterClassA(&wc);
+        return true;
+      }();
+      (void)registered;
+      HWND window = CreateWindowExA(0, "ZimroTestHost", "Test Host",
+                                    WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU, at.left, at.top,
+                                    at.right - at.left, at.bottom - at.top, nullptr, nullptr,
+                                    GetModuleHandleA(nullptr), nullptr);
+      HWND child = nullptr;
+      if (area.cx > 0) {
+        child = CreateWindowExA(0, "ZimroTestArea", "", WS_CHILD | WS_VISIBLE | WS_BORDER, 30, 40,
+                                area.cx + 2, area.cy + 2, window, nullptr,
+                                GetModuleHandleA(nullptr), nullptr);
+      }
+      // Not activated: a dialog over it is what takes the keyboard.
+      ShowWindow(window, SW_SHOWNOACTIVATE);
+      made.set_value({window, child});
+      MSG msg;
+      while (GetMessageA(&msg, nullptr, 0, 0) > 0) DispatchMessageA(&msg);
+    });
+    std::tie(window_, area_) = ready.get();
+  }
+  ~HostWindow() { Close(); }
+  HostWindow(const HostWindow&) = delete;
+  HostWindow& operator=(const HostWindow&) = delete;
+
+  HWND hwnd() const { return window_; }
+  HWND area() const { return area_; }
+  // Closes the window now (a host that goes away under the saver).
+  void Close() {
+    if (!thread_.joinable()) return;
+    PostMessageA(window_, WM_CLOSE, 0, 0);
+    thread_.join();
+  }
+
+ private:
+  static LRESULT CALLBACK Proc(HWND window, UINT msg, WPARAM wParam, LPARAM lParam) {
+    if (msg == WM_DESTROY) {
+      PostQuitMessage(0);
+      return 0;
+    }
+    return DefWindowProcA(window, msg, wParam, lParam);
+  }
+
+  std::thread thread_;
+  HWND window_ = nullptr;
+  HWND area_ = nullptr;
+};
+
+}  // namespace e2e
