@@ -152,12 +152,20 @@ bool FrmSaver::OnMessage(UINT msg, WPARAM wParam, LPARAM lParam, LRESULT& result
       TakeBackKeyboard();
       result = 0;
       return true;
-    case WM_DISPLAYCHANGE:
-      // The maximised window follows the primary monitor by itself; the
-      // covers follow the new monitor set.
+    case WM_DISPLAYCHANGE: {
+      // The window covers the primary monitor in its new size (not every
+      // system re-fits a maximised window), and the covers follow the new
+      // monitor set.
+      MONITORINFO primary{sizeof primary};
+      if (GetMonitorInfoA(MonitorFromPoint({0, 0}, MONITOR_DEFAULTTOPRIMARY), &primary)) {
+        const RECT& r = primary.rcMonitor;
+        SetWindowPos(hwnd(), nullptr, r.left, r.top, r.right - r.left, r.bottom - r.top,
+                     SWP_NOZORDER | SWP_NOACTIVATE);
+      }
       CoverOtherMonitors();
       result = 0;
       return true;
+    }
     case WM_QUERYENDSESSION:
       // Ending the session closes the saver, so it passes the gate too; a
       // prompt that is not answered with the password refuses the end. (An

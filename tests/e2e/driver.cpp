@@ -386,4 +386,24 @@ bool CursorShowing() {
   return (info.flags & CURSOR_SHOWING) != 0;
 }
 
+// A capture can catch a tick half-drawn, so a few are tried.
+std::optional<RECT> FindPicture() {
+  static const Capture picture = LoadPicture();
+  for (int attempt = 0; attempt < 5; ++attempt) {
+    const Capture screen = CaptureScreen();
+    auto bounds = NonBlackBounds(screen);
+    if (!bounds) continue;
+    if (bounds->right - bounds->left == 402 && bounds->bottom - bounds->top == 121)
+      InflateRect(&*bounds, -1, -1);
+    if (bounds->right - bounds->left != 400 || bounds->bottom - bounds->top != 119) continue;
+    bool same = true;
+    for (int y = 0; y < 119 && same; ++y)
+      for (int x = 0; x < 400 && same; ++x)
+        same = screen.At(bounds->left + x, bounds->top + y) == picture.At(x, y);
+    if (same) return bounds;
+    Sleep(5);
+  }
+  return std::nullopt;
+}
+
 }  // namespace e2e

@@ -102,6 +102,10 @@ std::optional<RECT> NonBlackBounds(const Capture& capture);
 
 // The 24-bit saver picture from the source tree, same layout as Capture.
 Capture LoadPicture();
+// Where the saver's picture is on the screen, when all of it is there: the
+// non-black area must be exactly the bitmap inside its 1-pixel border (which
+// is black itself where the system's frame colour is black).
+std::optional<RECT> FindPicture();
 
 // Registry helpers under HKEY_CURRENT_USER.
 void SetUserString(const std::string& key, const std::string& name, const std::string& value);

@@ -24,29 +24,6 @@ class SaverRun : public ::testing::Test {
   }
 };
 
-// Where the picture is on the screen, and whether it is the picture: the
-// non-black area must be exactly the bitmap inside its 1-pixel border (which
-// is black itself where the system's frame colour is black). A capture can
-// catch a tick half-drawn, so a few are tried.
-std::optional<RECT> FindPicture() {
-  static const Capture picture = LoadPicture();
-  for (int attempt = 0; attempt < 5; ++attempt) {
-    const Capture screen = CaptureScreen();
-    auto bounds = NonBlackBounds(screen);
-    if (!bounds) continue;
-    if (bounds->right - bounds->left == 402 && bounds->bottom - bounds->top == 121)
-      InflateRect(&*bounds, -1, -1);
-    if (bounds->right - bounds->left != 400 || bounds->bottom - bounds->top != 119) continue;
-    bool same = true;
-    for (int y = 0; y < 119 && same; ++y)
-      for (int x = 0; x < 400 && same; ++x)
-        same = screen.At(bounds->left + x, bounds->top + y) == picture.At(x, y);
-    if (same) return bounds;
-    Sleep(5);
-  }
-  return std::nullopt;
-}
-
 TEST_F(SaverRun, CoversTheScreenTopmostBlackWithThePictureAndHidesTheCursor) {
   ASSERT_EQ(LoadPicture().width, 400) << "the saver picture was not found in the source tree";
   ASSERT_TRUE(ScreenSaverActive());
