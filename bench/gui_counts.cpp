@@ -10,6 +10,8 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "handle_count.h"
+
 namespace {
 
 // Named here because older headers leave them out.
@@ -33,48 +35,6 @@ DWORD FindProcess(const char* nameOrId) {
   return found;
 }
 
-// Some Wine versions answer GetProcessHandleCount with 0; the system's
-// handle table, which lists every open handle with its owner, still counts.
-DWORD CountHandlesInSystemTable(DWORD processId) {
-  struct Entry {  // SYSTEM_HANDLE_TABLE_ENTRY_INFO
-    ULONG ownerProcessId;
-    UCHAR objectType, flags;
-    USHORT value;
-    PVOID object;
-    ACCESS_MASK access;
-  };
-  struct Table {
-    ULONG count;
-    Entry entries[1];
-  };
-  using Query = LONG(WINAPI*)(ULONG, PVOID, ULONG, PULONG);
-  constexpr ULONG kSystemHandleInformation = 16;
-  constexpr LONG kInfoLengthMismatch = static_cast<LONG>(0xC0000004);
-  auto query = reinterpret_cast<Query>(
-      reinterpret_cast<void*>(GetProcAddress(GetModuleHandleA("ntdll.dll"), "NtQuerySystemInformation")));
-  if (!query) return 0;
-  ULONG size = 1 << 16;
-  for (int attempt = 0; attempt < 8; ++attempt, size *= 2) {
-    void* buffer = std::malloc(size);
-    if (!buffer) return 0;
-    ULONG needed = 0;
-    const LONG status = query(kSystemHandleInformation, buffer, size, &needed);
-    if (status == kInfoLengthMismatch) {
-      std::free(buffer);
-      continue;
-    }
-    DWORD count = 0;
-    if (status >= 0) {
-      const auto* table = static_cast<const Table*>(buffer);
-      for (ULONG i = 0; i < table->count; ++i)
-        if (table->entries[i].ownerProcessId == processId) ++count;
-    }
-    std::free(buffer);
-    return count;
-  }
-  return 0;
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -90,8 +50,7 @@ int main(int argc, char** argv) {
     return 1;
   }
   DWORD handles = 0;
-  if (!GetProcessHandleCount(process, &handles) || handles == 0)
-    handles = CountHandlesInSystemTable(id);
+  handles = HandleCount(process, id);
   PROCESS_MEMORY_COUNTERS memory{};
   memory.cb = sizeof memory;
   GetProcessMemoryInfo(process, &memory, sizeof memory);

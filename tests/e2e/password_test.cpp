@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "driver.h"
+#include "handle_count.h"
 #include "prompt.h"
 #include "password/scrambler.h"
 
@@ -467,12 +468,12 @@ TEST_F(PasswordRun, HundredWrongPasswordsLeaveNothingBehind) {
   HANDLE process = OpenProcess(PROCESS_QUERY_INFORMATION, FALSE, saver.Id());
   ASSERT_NE(process, nullptr);
   struct Counts {
-    DWORD gdi, user;
+    DWORD gdi, user, handles;
     int windows;
   };
   const auto measure = [&] {
     return Counts{GetGuiResources(process, GR_GDIOBJECTS), GetGuiResources(process, GR_USEROBJECTS),
-                  WindowCount(saver.Id())};
+                  HandleCount(process, saver.Id()), WindowCount(saver.Id())};
   };
   const auto attempt = [&] {
     PressKey(VK_SPACE);
@@ -487,10 +488,15 @@ TEST_F(PasswordRun, HundredWrongPasswordsLeaveNothingBehind) {
   const Counts before = measure();
   for (int i = 0; i < 100; ++i) ASSERT_TRUE(attempt()) << "attempt " << i;
   const Counts after = measure();
-  std::printf("GDI objects %lu -> %lu, USER objects %lu -> %lu, windows %d -> %d\n",
-              before.gdi, after.gdi, before.user, after.user, before.windows, after.windows);
+  std::printf("GDI objects %lu -> %lu, USER objects %lu -> %lu, handles %lu -> %lu, "
+              "windows %d -> %d\n",
+              before.gdi, after.gdi, before.user, after.user, before.handles, after.handles,
+              before.windows, after.windows);
+  // GetGuiResources reads 0 under Wine; the kernel handles count there too.
   EXPECT_LE(after.gdi, before.gdi);
   EXPECT_LE(after.user, before.user);
+  EXPECT_GT(before.handles, 0u);
+  EXPECT_LE(after.handles, before.handles);
   EXPECT_EQ(after.windows, before.windows);
   CloseHandle(process);
   ExpectStillRunning(saver);
