@@ -26,14 +26,7 @@
 namespace e2e {
 namespace {
 
-constexpr char kDialogTitle[] = "Zimro Screen Saver Password";
 constexpr char kBoxTitle[] = "Change Password";
-constexpr char kSaverTitle[] = "Screen Saver Main Form";
-constexpr char kSettings[] = "Software\\Vandrel\\Zimro Screen Saver";
-constexpr char kDesktop[] = "Control Panel\\Desktop";
-constexpr char kWrongOld[] =
-    "The value for Old Password is not correct.\r\n\r\n"
-    "Check your screen-saver password, and then try again.";
 constexpr char kMismatch[] =
     "The value for New Password and Retype New Password do not match.\r\n\r\nTry again";
 constexpr char kNotSaved[] =
@@ -161,20 +154,20 @@ bool Writable(const std::string& key) {
 class ChangePassword : public ::testing::Test {
  protected:
   void SetUp() override {
-    DeleteUserKey(kSettings);
-    DeleteUserValue(kDesktop, "ScreenSaveUsePassword");
+    DeleteUserKey(kSettingsKey);
+    DeleteUserValue(kDesktopKey, "ScreenSaveUsePassword");
     SetScreenSaverActive(true);
     ParkCursor();
   }
   void TearDown() override {
-    DeleteUserKey(kSettings);
-    DeleteUserValue(kDesktop, "ScreenSaveUsePassword");
+    DeleteUserKey(kSettingsKey);
+    DeleteUserValue(kDesktopKey, "ScreenSaveUsePassword");
   }
 
   static void Store(const std::string& typed) {
-    SetUserString(kSettings, "Password", StoredForm(typed));
+    SetUserString(kSettingsKey, "Password", StoredForm(typed));
   }
-  static std::optional<std::string> Stored() { return GetUserString(kSettings, "Password"); }
+  static std::optional<std::string> Stored() { return GetUserString(kSettingsKey, "Password"); }
 
   // "/a <the test's host window>".
   std::string OverHost() const { return "/a " + Decimal(host_.hwnd()); }
@@ -185,7 +178,7 @@ class ChangePassword : public ::testing::Test {
     WaitFor(
         [&] {
           const auto found = TopLevel(run.Id(), [](HWND w) {
-            return IsWindowVisible(w) && TextOf(w) == kDialogTitle;
+            return IsWindowVisible(w) && TextOf(w) == kChangeTitle;
           });
           window = found.size() == 1 ? found.front() : nullptr;
           return window != nullptr;
@@ -392,7 +385,7 @@ TEST_P(OkPressed, SavesOrExplainsWhyNot) {
     EXPECT_EQ(Stored(), std::optional<std::string>(StoredForm(c.saved)));
     return;
   }
-  ExpectStopBox(run, d.window, c.outcome == Outcome::WrongOld ? kWrongOld : kMismatch);
+  ExpectStopBox(run, d.window, c.outcome == Outcome::WrongOld ? kWrongOldPassword : kMismatch);
   EXPECT_TRUE(run.Running()) << "the dialog closed";
   EXPECT_TRUE(IsWindowVisible(d.window));
   // The boxes are emptied once the message box has gone.
@@ -429,7 +422,7 @@ INSTANTIATE_TEST_SUITE_P(Entries, OkPressed, ::testing::ValuesIn(kOk),
 
 TEST_F(ChangePassword, ClearedPasswordLetsTheSaverCloseWithoutAPrompt) {
   Store("oldpass");
-  SetUserString(kDesktop, "ScreenSaveUsePassword", "1");
+  SetUserString(kDesktopKey, "ScreenSaveUsePassword", "1");
   {
     SaverProcess run(OverHost());
     const Dialog d = Open(run);
@@ -546,8 +539,8 @@ TEST_F(ChangePassword, DisabledOldBoxTakesNeitherTheAccessKeyNorTab) {
 
 TEST_F(ChangePassword, FailedWriteKeepsTheDialogAndTheOldPassword) {
   Store("oldpass");
-  DeniedWrites denied(kSettings);
-  ASSERT_FALSE(Writable(kSettings)) << "the key still takes writes";
+  DeniedWrites denied(kSettingsKey);
+  ASSERT_FALSE(Writable(kSettingsKey)) << "the key still takes writes";
   SaverProcess run(OverHost());
   const Dialog d = Open(run);
   ASSERT_NE(d.window, nullptr) << "no dialog";
@@ -561,7 +554,7 @@ TEST_F(ChangePassword, FailedWriteKeepsTheDialogAndTheOldPassword) {
   EXPECT_EQ(TextLength(d.text2), 5);
   EXPECT_EQ(TextLength(d.text3), 5);
   denied.Release();
-  ASSERT_TRUE(Writable(kSettings));
+  ASSERT_TRUE(Writable(kSettingsKey));
   PressKey(VK_RETURN);
   EXPECT_EQ(run.WaitExit(5000ms), 0u);
   EXPECT_EQ(Stored(), std::optional<std::string>(StoredForm("newer")));

@@ -24,10 +24,7 @@
 namespace e2e {
 namespace {
 
-constexpr char kChangeTitle[] = "Zimro Screen Saver Password";
 constexpr char kSetupTitle[] = "Zimro Screensaver Setup";
-constexpr char kDesktop[] = "Control Panel\\Desktop";
-constexpr char kSettings[] = "Software\\Vandrel\\Zimro Screen Saver";
 
 struct Density {
   const char* name;
@@ -214,8 +211,8 @@ class DpiLayout : public ::testing::TestWithParam<std::tuple<Density, DialogCase
   HWND Open() {
     switch (dialog().start) {
       case Start::PromptOfTheSaver: {
-        SetUserString(kSettings, "Password", StoredForm("secret"));
-        SetUserString(kDesktop, "ScreenSaveUsePassword", "1");
+        SetUserString(kSettingsKey, "Password", StoredForm("secret"));
+        SetUserString(kDesktopKey, "ScreenSaveUsePassword", "1");
         run_ = std::make_unique<SaverProcess>("/s");
         if (!StartSaver(*run_)) return nullptr;
         PressKey('A');

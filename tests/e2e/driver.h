@@ -21,6 +21,18 @@ std::string ScrPath();
 // A file of the source tree, by its path relative to the root.
 std::string SourcePath(const std::string& relative);
 
+// What the tests look for: the program's window titles, where its settings
+// live, and the texts of its messages.
+inline constexpr char kSaverTitle[] = "Screen Saver Main Form";
+inline constexpr char kChangeTitle[] = "Zimro Screen Saver Password";
+inline constexpr char kDesktopKey[] = "Control Panel\\Desktop";
+inline constexpr char kSettingsKey[] = "Software\\Vandrel\\Zimro Screen Saver";
+inline constexpr char kIncorrectPassword[] =
+    "Incorrect password;\r\n\r\nCheck your screen saver password and try again.";
+inline constexpr char kWrongOldPassword[] =
+    "The value for Old Password is not correct.\r\n\r\n"
+    "Check your screen-saver password, and then try again.";
+
 class SaverProcess {
  public:
   // Starts "<scr> <args>"; the command line is exactly that.

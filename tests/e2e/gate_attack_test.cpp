@@ -20,7 +20,6 @@
 namespace e2e {
 namespace {
 
-constexpr char kTitle[] = "Screen Saver Main Form";
 constexpr char kPassword[] = "secret";
 
 // The saver's cursor display count. Under Wine the count belongs to the
@@ -345,7 +344,7 @@ TEST_F(GateAttack, SecondStartWhileThePromptWaitsEndsAndLeavesThePrompt) {
     EXPECT_TRUE(VisibleWindowsOf(second.Id()).empty());
   }
   EXPECT_TRUE(first.Running());
-  EXPECT_EQ(FindVisibleWindow(kTitle), window);
+  EXPECT_EQ(FindVisibleWindow(kSaverTitle), window);
   EXPECT_EQ(Prompts(first.Id()), std::vector<HWND>{prompt});
   EXPECT_EQ(TypedLength(prompt), 3) << "the prompt was disturbed";
   EXPECT_EQ(GetForegroundWindow(), prompt);

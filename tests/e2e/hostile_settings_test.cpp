@@ -20,19 +20,11 @@
 namespace e2e {
 namespace {
 
-constexpr char kDialogTitle[] = "Zimro Screen Saver Password";
-constexpr char kDesktop[] = "Control Panel\\Desktop";
 constexpr char kFlag[] = "ScreenSaveUsePassword";
-constexpr char kSettings[] = "Software\\Vandrel\\Zimro Screen Saver";
 // Where Wine keeps the system parameters that were changed without writing
 // the profile; the saver must read the profile's own value, not this copy.
 constexpr char kWineTemporaryDesktop[] =
     "Software\\Wine\\Temporary System Parameters\\Control Panel\\Desktop";
-constexpr char kIncorrect[] =
-    "Incorrect password;\r\n\r\nCheck your screen saver password and try again.";
-constexpr char kWrongOld[] =
-    "The value for Old Password is not correct.\r\n\r\n"
-    "Check your screen-saver password, and then try again.";
 constexpr char kTwenty[] = "abcdefghijklmnopqrst";
 
 using Bytes = std::vector<unsigned char>;
@@ -127,9 +119,9 @@ class HostileValues : public ::testing::Test {
   }
 
   // Made before SetUp clears the values, and put back after TearDown.
-  KeptValue flag_{kDesktop, kFlag};
+  KeptValue flag_{kDesktopKey, kFlag};
   KeptValue temporaryFlag_{kWineTemporaryDesktop, kFlag};
-  KeptValue password_{kSettings, "Password"};
+  KeptValue password_{kSettingsKey, "Password"};
 };
 
 // The system's password flag. Whether the saver asks follows from the text
@@ -150,8 +142,8 @@ class HostileFlag : public HostileValues, public ::testing::WithParamInterface<F
 
 TEST_P(HostileFlag, AsksExactlyWhenTheTextReadIsANumberOtherThanZero) {
   const FlagCase& c = GetParam();
-  SetUserString(kSettings, "Password", StoredForm("secret"));
-  ASSERT_NO_FATAL_FAILURE(Put(kDesktop, kFlag, c.flag));
+  SetUserString(kSettingsKey, "Password", StoredForm("secret"));
+  ASSERT_NO_FATAL_FAILURE(Put(kDesktopKey, kFlag, c.flag));
   if (c.temporaryCopy) SetUserString(kWineTemporaryDesktop, kFlag, c.temporaryCopy);
   SaverProcess saver("/s");
   ASSERT_NE(StartSaver(saver), nullptr);
@@ -222,7 +214,7 @@ class HostilePassword : public HostileValues, public ::testing::WithParamInterfa
     Dialog d;
     d.window = WaitForOne([&] {
       return TopLevel(run.Id(),
-                      [](HWND w) { return IsWindowVisible(w) && TextOf(w) == kDialogTitle; });
+                      [](HWND w) { return IsWindowVisible(w) && TextOf(w) == kChangeTitle; });
     });
     if (!d.window) return d;
     std::vector<HWND> boxes;
@@ -254,8 +246,8 @@ class HostilePassword : public HostileValues, public ::testing::WithParamInterfa
 
 TEST_P(HostilePassword, SaverAsksWhileOneIsStoredAndOpensOnlyForIt) {
   const PasswordCase& c = GetParam();
-  SetUserString(kDesktop, kFlag, "1");
-  ASSERT_NO_FATAL_FAILURE(Put(kSettings, "Password", c.stored));
+  SetUserString(kDesktopKey, kFlag, "1");
+  ASSERT_NO_FATAL_FAILURE(Put(kSettingsKey, "Password", c.stored));
   SaverProcess saver("/s");
   ASSERT_NE(StartSaver(saver), nullptr);
   PressKey(VK_SPACE);
@@ -272,14 +264,14 @@ TEST_P(HostilePassword, SaverAsksWhileOneIsStoredAndOpensOnlyForIt) {
   }
   HWND box = WaitForMessageBox(saver);
   ASSERT_NE(box, nullptr) << "no wrong-password box";
-  EXPECT_TRUE(Says(box, kIncorrect));
+  EXPECT_TRUE(Says(box, kIncorrectPassword));
   PressKey(VK_RETURN);
   ExpectStillRunning(saver);
 }
 
 TEST_P(HostilePassword, ChangeDialogWantsTheOldOneOnlyWhileOneIsStored) {
   const PasswordCase& c = GetParam();
-  ASSERT_NO_FATAL_FAILURE(Put(kSettings, "Password", c.stored));
+  ASSERT_NO_FATAL_FAILURE(Put(kSettingsKey, "Password", c.stored));
   SaverProcess run("/a " + std::to_string(reinterpret_cast<UINT_PTR>(GetDesktopWindow())));
   const Dialog d = OpenDialog(run);
   ASSERT_NE(d.window, nullptr) << "no dialog, or not its three boxes";
@@ -293,19 +285,19 @@ TEST_P(HostilePassword, ChangeDialogWantsTheOldOneOnlyWhileOneIsStored) {
     ASSERT_NO_FATAL_FAILURE(Fill(d, d.text3, 'R', "fresh"));
     PressKey(VK_RETURN);
     EXPECT_EQ(run.WaitExit(5000ms), 0u);
-    EXPECT_EQ(ReadRaw(kSettings, "Password"), (RawValue{REG_SZ, Sz(StoredForm("fresh"))}));
+    EXPECT_EQ(ReadRaw(kSettingsKey, "Password"), (RawValue{REG_SZ, Sz(StoredForm("fresh"))}));
     return;
   }
   PressKey(VK_RETURN);
   HWND box = WaitForMessageBox(run);
   ASSERT_NE(box, nullptr) << "no wrong-old-password box";
-  EXPECT_TRUE(Says(box, kWrongOld));
+  EXPECT_TRUE(Says(box, kWrongOldPassword));
   PressKey(VK_RETURN);
   EXPECT_TRUE(WaitFor([&] { return MessageBoxes(run.Id()).empty(); }, 3000ms));
   EXPECT_TRUE(run.Running()) << "the dialog closed";
   PressKey(VK_ESCAPE);
   EXPECT_EQ(run.WaitExit(5000ms), 0u);
-  EXPECT_EQ(ReadRaw(kSettings, "Password"), c.stored) << "the value changed";
+  EXPECT_EQ(ReadRaw(kSettingsKey, "Password"), c.stored) << "the value changed";
 }
 
 const PasswordCase kPasswords[] = {

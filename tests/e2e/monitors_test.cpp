@@ -7,7 +7,6 @@
 namespace e2e {
 namespace {
 
-constexpr char kTitle[] = "Screen Saver Main Form";
 
 BOOL CALLBACK AddMonitor(HMONITOR, HDC, LPRECT r, LPARAM out) {
   reinterpret_cast<std::vector<RECT>*>(out)->push_back(*r);
@@ -38,7 +37,7 @@ class TwoMonitors : public ::testing::Test {
 
   // The saver's windows once its covers are up: the saver and one cover.
   std::vector<HWND> StartAndWaitForCovers(SaverProcess& saver) {
-    EXPECT_NE(WaitForWindow(kTitle), nullptr);
+    EXPECT_NE(WaitForWindow(kSaverTitle), nullptr);
     std::vector<HWND> windows;
     WaitFor([&] { return (windows = VisibleWindowsOf(saver.Id())).size() >= 2; }, 3000ms);
     return windows;
@@ -51,7 +50,7 @@ TEST_F(TwoMonitors, TheOtherMonitorGetsABlackTopmostCoverOwnedByTheSaver) {
   SaverProcess saver("/s");
   const std::vector<HWND> windows = StartAndWaitForCovers(saver);
   ASSERT_EQ(windows.size(), 2u);
-  HWND main = FindVisibleWindow(kTitle);
+  HWND main = FindVisibleWindow(kSaverTitle);
   HWND cover = windows[0] == main ? windows[1] : windows[0];
   RECT r{};
   GetWindowRect(cover, &r);
@@ -105,7 +104,7 @@ TEST_F(TwoMonitors, WithAPasswordTheOtherMonitorOpensThePromptAndTakesNoInputWhi
   SaverProcess saver("/s");
   const std::vector<HWND> windows = StartAndWaitForCovers(saver);
   ASSERT_EQ(windows.size(), 2u);
-  HWND cover = windows[0] == FindVisibleWindow(kTitle) ? windows[1] : windows[0];
+  HWND cover = windows[0] == FindVisibleWindow(kSaverTitle) ? windows[1] : windows[0];
   Sleep(200);
   ClickLeft();  // on the cover of the other monitor
   std::vector<HWND> prompts;
@@ -130,7 +129,7 @@ TEST(OneMonitor, NoCoverIsMade) {
   if (GetSystemMetrics(SM_CMONITORS) != 1) GTEST_SKIP() << "needs a single monitor";
   ParkCursor();
   SaverProcess saver("/s");
-  ASSERT_NE(WaitForWindow(kTitle), nullptr);
+  ASSERT_NE(WaitForWindow(kSaverTitle), nullptr);
   Sleep(300);
   EXPECT_EQ(VisibleWindowsOf(saver.Id()).size(), 1u);
 }

@@ -20,11 +20,6 @@
 namespace e2e {
 namespace {
 
-constexpr char kTitle[] = "Screen Saver Main Form";
-constexpr char kDesktop[] = "Control Panel\\Desktop";
-constexpr char kSettings[] = "Software\\Vandrel\\Zimro Screen Saver";
-constexpr char kIncorrect[] =
-    "Incorrect password;\r\n\r\nCheck your screen saver password and try again.";
 constexpr char kLabel1[] =
     "This screen saver is password protected.               Type in the password to exit.";
 
@@ -152,7 +147,7 @@ TEST_P(Answer, RightOneClosesTheSaverWrongOneKeepsItRunning) {
   EXPECT_EQ(GetWindow(box, GW_OWNER), prompt);
   EXPECT_TRUE(GetWindowLongA(box, GWL_EXSTYLE) & WS_EX_TOPMOST);
   bool textFound = false;
-  for (HWND child : Children(box)) textFound |= TextOf(child) == kIncorrect;
+  for (HWND child : Children(box)) textFound |= TextOf(child) == kIncorrectPassword;
   EXPECT_TRUE(textFound) << "the box does not say exactly the expected text";
   EXPECT_TRUE(IsWindow(prompt));
   PressKey(VK_RETURN);
@@ -240,8 +235,8 @@ class Gate : public PasswordRun, public ::testing::WithParamInterface<GateCase> 
 
 TEST_P(Gate, AsksOnlyWithAPasswordAndTheFlagOn) {
   const GateCase& c = GetParam();
-  if (c.flag) SetUserString(kDesktop, "ScreenSaveUsePassword", c.flag);
-  if (c.password) SetUserString(kSettings, "Password", *c.password ? StoredForm(c.password) : "");
+  if (c.flag) SetUserString(kDesktopKey, "ScreenSaveUsePassword", c.flag);
+  if (c.password) SetUserString(kSettingsKey, "Password", *c.password ? StoredForm(c.password) : "");
   SaverProcess saver("/s");
   ASSERT_NE(StartSaver(saver), nullptr);
   PressKey(VK_SPACE);

@@ -3,8 +3,6 @@
 namespace e2e {
 namespace {
 
-constexpr char kSaverTitle[] = "Screen Saver Main Form";
-
 BOOL CALLBACK CountOne(HWND, LPARAM count) {
   ++*reinterpret_cast<int*>(count);
   return TRUE;
@@ -52,8 +50,8 @@ bool Says(HWND box, const char* text) {
 }
 
 void Protect(const std::string& password, const char* flag) {
-  SetUserString("Software\\Vandrel\\Zimro Screen Saver", "Password", StoredForm(password));
-  SetUserString("Control Panel\\Desktop", "ScreenSaveUsePassword", flag);
+  SetUserString(kSettingsKey, "Password", StoredForm(password));
+  SetUserString(kDesktopKey, "ScreenSaveUsePassword", flag);
 }
 
 HWND StartSaver(SaverProcess& saver) {

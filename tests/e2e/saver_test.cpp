@@ -6,7 +6,6 @@
 namespace e2e {
 namespace {
 
-constexpr char kTitle[] = "Screen Saver Main Form";
 
 class SaverRun : public ::testing::Test {
  protected:
@@ -18,7 +17,7 @@ class SaverRun : public ::testing::Test {
   // Starts "/s" and waits for its window.
   HWND StartSaver(SaverProcess& saver) {
     EXPECT_TRUE(saver.Started());
-    HWND window = WaitForWindow(kTitle);
+    HWND window = WaitForWindow(kSaverTitle);
     EXPECT_NE(window, nullptr) << "no saver window";
     return window;
   }
@@ -108,7 +107,7 @@ TEST_F(SaverRun, SecondStartEndsAtOnceAndLeavesTheFirstAlone) {
     EXPECT_EQ(second.WaitExit(3000ms), 0u);
   }
   EXPECT_TRUE(first.Running());
-  EXPECT_EQ(FindVisibleWindow(kTitle), window);
+  EXPECT_EQ(FindVisibleWindow(kSaverTitle), window);
   EXPECT_FALSE(ScreenSaverActive()) << "the second start touched the activation";
   EXPECT_FALSE(CursorShowing());
   PressKey(VK_SPACE);
@@ -125,7 +124,7 @@ class NoSwitch : public SaverRun, public ::testing::WithParamInterface<ArgumentC
 TEST_P(NoSwitch, EndsAtOnceWithoutAWindow) {
   SaverProcess saver(GetParam().args);
   EXPECT_EQ(saver.WaitExit(3000ms), 0u);
-  EXPECT_EQ(FindWindowA(nullptr, kTitle), nullptr);
+  EXPECT_EQ(FindWindowA(nullptr, kSaverTitle), nullptr);
   EXPECT_TRUE(ScreenSaverActive());
 }
 
