@@ -6,15 +6,9 @@
 set -uo pipefail
 cd "$(dirname "$0")/.."
 root=$PWD
+. scripts/drive.sh
 # ZIMRO_BUILD: another build tree to take the programs from and write to.
-build=${ZIMRO_BUILD:-$root/build}
-scr="$build/win32/Zimro.scr"
-host="$build/win32/SaverHost.exe"
-shots="$build/screenshots"
-for f in "$scr" "$host"; do
-  [ -f "$f" ] || { echo "demo: $f is missing; run 'make build' first"; exit 1; }
-done
-. scripts/wine-env.sh
+use_build demo || exit 1
 
 # Always a display of our own, so that the shots show nothing else.
 unset ZIMRO_USE_DISPLAY
@@ -27,21 +21,13 @@ rm -f "$shots"/*.png
 
 settings='HKCU\Software\Vandrel\Zimro Screen Saver'
 desktop='HKCU\Control Panel\Desktop'
-reg() { wine reg "$@" </dev/null >/dev/null 2>&1; }
-visible() { xdotool search --onlyvisible --name "$1" >/dev/null 2>&1; }
 wait_for() {
-  for _ in $(seq 1 100); do visible "$1" && return 0; sleep 0.1; done
+  x_wait_window "$1" >/dev/null && return 0
   echo "demo: no window titled '$1' appeared"
   return 1
 }
-shot() {
-  import -window root "$shots/$1.png"
-  echo "demo: $shots/$1.png"
-}
-ended() {
-  for _ in $(seq 1 50); do kill -0 "$1" 2>/dev/null || return 0; sleep 0.1; done
-  kill "$1" 2>/dev/null
-}
+shot() { screenshot demo "$shots/$1.png"; }
+ended() { wait_exit "$1" || kill "$1" 2>/dev/null; }
 
 # Where a control of a window lies on the screen. Wine draws the frame of an
 # unmanaged window inside its X window, so the client area starts below the
@@ -63,8 +49,8 @@ xdotool mousemove 520 420; sleep 0.2; xdotool mousemove 560 460
 ended "$saver"
 
 echo "demo: the password prompt over the saver"
-reg add "$settings" /v Password /t REG_SZ /d DEMO /f
-reg add "$desktop" /v ScreenSaveUsePassword /t REG_SZ /d 1 /f
+wine_reg add "$settings" /v Password /t REG_SZ /d DEMO /f
+wine_reg add "$desktop" /v ScreenSaveUsePassword /t REG_SZ /d 1 /f
 wine "$scr" /s </dev/null >/dev/null 2>&1 &
 saver=$!
 wait_for '^Screen Saver Main Form$' && sleep 1
@@ -72,8 +58,8 @@ xdotool key a
 sleep 1.5
 shot 2-password-prompt
 kill "$saver" 2>/dev/null; wait "$saver" 2>/dev/null
-reg delete "$settings" /f
-reg delete "$desktop" /v ScreenSaveUsePassword /f
+wine_reg delete "$settings" /f
+wine_reg delete "$desktop" /v ScreenSaveUsePassword /f
 
 echo "demo: the host with the preview, the change-password dialog over it"
 wine "$host" "$(wine winepath -w "$scr" </dev/null 2>/dev/null | tr -d '\r')" </dev/null >/dev/null 2>&1 &

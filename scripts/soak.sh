@@ -12,7 +12,7 @@ bash scripts/setup.sh || exit 1
 cmake --preset win32 >/dev/null && cmake --build --preset win32 || exit 1
 scr=build/win32/Zimro.scr
 counts=build/win32/bench/gui_counts.exe
-. scripts/wine-env.sh
+. scripts/drive.sh
 trap wine_env_stop EXIT
 unset ZIMRO_USE_DISPLAY
 wine_env_start "$root/build/wine/soak-prefix"
@@ -27,10 +27,7 @@ for i, ch in enumerate(t, 1):
     while c < 33: c += 33
     out += chr(c)
 print(out)')
-reg() { wine reg "$@" </dev/null >/dev/null 2>&1; }
-visible() { xdotool search --onlyvisible --name "^$1\$" >/dev/null 2>&1; }
-wait_visible() { for _ in $(seq 1 100); do visible "$1" && return 0; sleep 0.05; done; return 1; }
-wait_gone() { for _ in $(seq 1 100); do kill -0 "$1" 2>/dev/null || return 0; sleep 0.05; done; return 1; }
+wait_visible() { x_wait_window "^$1\$" 5 >/dev/null; }
 first='' last=''
 sample() {  # linux pid, label
   local line rss
@@ -43,8 +40,8 @@ sample() {  # linux pid, label
 field() { sed -nE "s/.*\b$1=([0-9]+).*/\1/p" <<<"$2"; }
 
 failed=0
-reg add 'HKCU\Control Panel\Desktop' /v ScreenSaveUsePassword /t REG_SZ /d 1 /f
-reg add 'HKCU\Software\Vandrel\Zimro Screen Saver' /v Password /t REG_SZ /d "$stored" /f
+wine_reg add 'HKCU\Control Panel\Desktop' /v ScreenSaveUsePassword /t REG_SZ /d 1 /f
+wine_reg add 'HKCU\Software\Vandrel\Zimro Screen Saver' /v Password /t REG_SZ /d "$stored" /f
 xdotool mousemove 700 500
 wine "$scr" /s </dev/null >/dev/null 2>&1 &
 saver=$!
@@ -64,10 +61,10 @@ sample "$saver" "$minute"
 # needed the saver to hold out, so it is ended here.
 if kill -0 "$saver" 2>/dev/null; then
   echo "soak: the saver ran $minutes minutes behind its password"
-  kill "$saver"; wait_gone "$saver"
+  kill "$saver"; wait_exit "$saver"
 fi
-reg delete 'HKCU\Software\Vandrel' /f
-reg delete 'HKCU\Control Panel\Desktop' /v ScreenSaveUsePassword /f
+wine_reg delete 'HKCU\Software\Vandrel' /f
+wine_reg delete 'HKCU\Control Panel\Desktop' /v ScreenSaveUsePassword /f
 # Flat after the first minute: the same handle and GUI object counts, and
 # private bytes within 100 kB.
 if [ -n "$first" ]; then
@@ -90,7 +87,7 @@ cycle() {  # switch, window title ("" for none), key that ends it ("" for none)
   fi
   [ -n "$3" ] && xdotool key "$3"
   [ "$1" = "/s" ] && { sleep 0.1; xdotool mousemove_relative 20 20; }
-  wait_gone "$pid" || { echo "soak: $1 did not end"; kill "$pid"; return 1; }
+  wait_exit "$pid" || { echo "soak: $1 did not end"; kill "$pid"; return 1; }
 }
 for switch in "/s|Screen Saver Main Form|a" "/c|Zimro Screensaver Setup|Return" \
               "/a|Zimro Screen Saver Password|Escape" "/p 0||"; do
@@ -104,9 +101,9 @@ for switch in "/s|Screen Saver Main Form|a" "/c|Zimro Screensaver Setup|Return" 
   echo "soak: $cycles cycles of $sw: $bad failed, $left processes left"
   [ "$bad" -eq 0 ] && [ "$left" -eq 0 ] || failed=1
 done
-visible '(Screen Saver Main Form|Zimro Screensaver Setup|Zimro Screen Saver Password)' && { echo "soak: a window was left"; failed=1; }
+x_visible '^(Screen Saver Main Form|Zimro Screensaver Setup|Zimro Screen Saver Password)$' && { echo "soak: a window was left"; failed=1; }
 after=$(wine reg query 'HKCU\Control Panel\Desktop' </dev/null 2>/dev/null | sort)
-if [ "$before" = "$after" ] && ! reg query 'HKCU\Software\Vandrel'; then
+if [ "$before" = "$after" ] && ! wine_reg query 'HKCU\Software\Vandrel'; then
   echo "soak: the registry is as it was"
 else
   echo "soak: the registry changed"; diff <(echo "$before") <(echo "$after"); failed=1

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "driver.h"
+#include "host_window.h"
 #include "prompt.h"
 
 namespace e2e {
@@ -58,98 +59,34 @@ void SendKeys(const std::vector<WORD>& chord) {
   SendInput(static_cast<UINT>(events.size()), events.data(), sizeof(INPUT));
 }
 
-// A window of another program (this test): visible, not topmost, on a
-// thread of its own that keeps answering its messages, so that the saver
-// never waits for this test while activation moves.
-class OtherProgram {
- public:
-  OtherProgram() : thread_([this] { Run(); }) {
-    WaitFor([&] { return ready_.load(); }, 5000ms);
-  }
-  ~OtherProgram() {
-    PostThreadMessageA(threadId_, WM_QUIT, 0, 0);
-    thread_.join();
-  }
-  OtherProgram(const OtherProgram&) = delete;
-  OtherProgram& operator=(const OtherProgram&) = delete;
-
-  HWND hwnd() const { return hwnd_; }
-  // What a click on this program's window does: it becomes the foreground
-  // window and takes the activation from the saver.
-  void TakeForeground() { PostThreadMessageA(threadId_, kTakeForeground, 0, 0); }
-  // Whether this program has had the activation since it was asked to take
-  // it, however short a time.
-  bool WasActivated() const { return activated_; }
-
- private:
-  static constexpr UINT kTakeForeground = WM_APP + 7;
-
-  static LRESULT CALLBACK Proc(HWND window, UINT msg, WPARAM wParam, LPARAM lParam) {
-    if (msg == WM_ACTIVATEAPP && wParam) {
-      auto* self = reinterpret_cast<OtherProgram*>(GetWindowLongPtrA(window, GWLP_USERDATA));
-      if (self) self->activated_ = true;
-    }
-    return DefWindowProcA(window, msg, wParam, lParam);
-  }
-
-  void Run() {
-    threadId_ = GetCurrentThreadId();
-    static const bool registered = [] {
-      WNDCLASSA wc{};
-      wc.lpfnWndProc = &OtherProgram::Proc;
-      wc.hInstance = GetModuleHandleA(nullptr);
-      wc.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_WINDOW + 1);
-      wc.lpszClassName = "ZimroTestOtherProgram";
-      RegisterClassA(&wc);
-      return true;
-    }();
-    (void)registered;
-    hwnd_ = CreateWindowExA(0, "ZimroTestOtherProgram", "Other program", WS_OVERLAPPEDWINDOW,
-                            40, 40, 300, 200, nullptr, nullptr, GetModuleHandleA(nullptr),
-                            nullptr);
-    SetWindowLongPtrA(hwnd_, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
-    // Shown without taking the activation: only TakeForeground takes it.
-    ShowWindow(hwnd_, SW_SHOWNOACTIVATE);
-    MSG msg;
-    PeekMessageA(&msg, nullptr, 0, 0, PM_NOREMOVE);  // the thread's queue exists now
-    ready_ = true;
-    while (GetMessageA(&msg, nullptr, 0, 0) > 0) {
-      if (msg.hwnd == nullptr && msg.message == kTakeForeground) {
-        SetForegroundWindow(hwnd_);
-        continue;
-      }
-      DispatchMessageA(&msg);
-    }
-    DestroyWindow(hwnd_);
-  }
-
-  std::atomic<bool> ready_{false};
-  std::atomic<bool> activated_{false};
-  HWND hwnd_ = nullptr;
-  DWORD threadId_ = 0;
-  std::thread thread_;
-};
-
 class GateAttack : public PasswordRun {
  protected:
-  static void Protect() { e2e::Protect(kPassword); }
-
-  // The started saver's window, and with `promptFirst` its prompt open.
-  static void WaitForStart(SaverProcess& saver, bool promptFirst, HWND& window, HWND& prompt) {
-    window = StartSaver(saver);
-    ASSERT_NE(window, nullptr);
-    if (!promptFirst) return;
-    PressKey(VK_SPACE);
-    prompt = WaitForPrompt(saver);
-    ASSERT_NE(prompt, nullptr);
+  void TearDown() override {
+    saver_.reset();
+    PasswordRun::TearDown();
   }
+
+  // Starts "/s", behind the password unless told otherwise, and waits for
+  // its window; with `promptFirst` also opens its prompt.
+  void Start(bool promptFirst, bool protect = true) {
+    if (protect) Protect(kPassword);
+    saver_.emplace("/s");
+    window_ = StartSaver(*saver_);
+    ASSERT_NE(window_, nullptr);
+    if (!promptFirst) return;
+    prompt_ = AskForPassword(*saver_);
+    ASSERT_NE(prompt_, nullptr);
+  }
+
+  std::optional<SaverProcess> saver_;
+  HWND window_ = nullptr;
+  HWND prompt_ = nullptr;
 
   // The end of every attack: a prompt (the one still up, or one that the
   // next key opens) refuses a wrong password and the saver runs on; the
   // right password then closes it as usual.
   static void ExpectPasswordStillRequired(SaverProcess& saver) {
-    if (Prompts(saver.Id()).empty()) PressKey(VK_SPACE);
-    HWND prompt = WaitForPrompt(saver);
+    HWND prompt = PromptUpOrAsk(saver);
     ASSERT_NE(prompt, nullptr) << "no prompt";
     ASSERT_TRUE(WaitFor([&] { return GetForegroundWindow() == prompt; }, 3000ms))
         << "the prompt does not have the keyboard";
@@ -158,11 +95,7 @@ class GateAttack : public PasswordRun {
     ASSERT_NE(WaitForMessageBox(saver), nullptr) << "no message box after a wrong password";
     PressKey(VK_RETURN);
     ExpectStillRunning(saver);
-    PressKey(VK_SPACE);
-    ASSERT_NE(WaitForPrompt(saver), nullptr) << "no prompt after the wrong password";
-    TypeText(kPassword);
-    PressKey(VK_RETURN);
-    EXPECT_EQ(saver.WaitExit(5000ms), 0u) << "the right password did not close the saver";
+    CloseWithPassword(saver, kPassword);
     EXPECT_TRUE(ScreenSaverActive());
   }
 };
@@ -186,10 +119,9 @@ class GateAttackKeys : public GateAttack, public ::testing::WithParamInterface<C
 
 TEST_P(GateAttackKeys, SwitchingKeysLeaveTheSaverInFrontAndThePasswordRequired) {
   const ChordCase& c = GetParam();
-  Protect();
-  SaverProcess saver("/s");
-  HWND window = nullptr, prompt = nullptr;
-  ASSERT_NO_FATAL_FAILURE(WaitForStart(saver, c.promptFirst, window, prompt));
+  ASSERT_NO_FATAL_FAILURE(Start(c.promptFirst));
+  SaverProcess& saver = *saver_;
+  HWND prompt = prompt_;
   if (prompt) TypeText("sec");
   SendKeys(c.chord);
   Sleep(300);
@@ -238,10 +170,9 @@ class GateAttackEndSession : public GateAttack,
 
 TEST_P(GateAttackEndSession, FromAnotherProgramGetsNobodyPastTheGate) {
   const EndSessionCase& c = GetParam();
-  Protect();
-  SaverProcess saver("/s");
-  HWND window = nullptr, prompt = nullptr;
-  ASSERT_NO_FATAL_FAILURE(WaitForStart(saver, c.promptFirst, window, prompt));
+  ASSERT_NO_FATAL_FAILURE(Start(c.promptFirst));
+  SaverProcess& saver = *saver_;
+  HWND prompt = prompt_;
   // The system tells every top-level window of the program.
   for (HWND w : TopLevel(saver.Id(), [](HWND) { return true; })) {
     if (c.sent) {
@@ -279,10 +210,9 @@ INSTANTIATE_TEST_SUITE_P(Messages, GateAttackEndSession, ::testing::ValuesIn(kEn
 // --- The prompt's nested loop, ended a thousand times in a row.
 
 TEST_F(GateAttack, ThousandClosedPromptsLeaveTheGateAsItWas) {
-  Protect();
-  SaverProcess saver("/s");
-  HWND window = StartSaver(saver);
-  ASSERT_NE(window, nullptr);
+  ASSERT_NO_FATAL_FAILURE(Start(false));
+  SaverProcess& saver = *saver_;
+  HWND window = window_;
   struct Counts {
     int windows;
     std::optional<int> cursor;
@@ -329,13 +259,9 @@ TEST_F(GateAttack, ThousandClosedPromptsLeaveTheGateAsItWas) {
 // --- A second start while the first waits at its prompt.
 
 TEST_F(GateAttack, SecondStartWhileThePromptWaitsEndsAndLeavesThePrompt) {
-  Protect();
-  SaverProcess first("/s");
-  HWND window = StartSaver(first);
-  ASSERT_NE(window, nullptr);
-  PressKey(VK_SPACE);
-  HWND prompt = WaitForPrompt(first);
-  ASSERT_NE(prompt, nullptr);
+  ASSERT_NO_FATAL_FAILURE(Start(true));
+  SaverProcess& first = *saver_;
+  HWND window = window_, prompt = prompt_;
   TypeText("sec");
   {
     SaverProcess second("/s");
@@ -368,18 +294,12 @@ class GateAttackDeactivation : public GateAttack,
 
 TEST_P(GateAttackDeactivation, LosingTheActivationPassesTheGate) {
   const DeactivationCase& c = GetParam();
-  if (c.password) Protect();
-  OtherProgram other;
+  // Another program's window, away from where the saver's prompt opens.
+  HostWindow other(RECT{40, 40, 340, 240});
   ASSERT_NE(other.hwnd(), nullptr);
-  SaverProcess saver("/s");
-  HWND window = StartSaver(saver);
-  ASSERT_NE(window, nullptr);
-  HWND prompt = nullptr, box = nullptr;
-  if (c.up != Up::Nothing) {
-    PressKey(VK_SPACE);
-    prompt = WaitForPrompt(saver);
-    ASSERT_NE(prompt, nullptr);
-  }
+  ASSERT_NO_FATAL_FAILURE(Start(c.up != Up::Nothing, c.password));
+  SaverProcess& saver = *saver_;
+  HWND prompt = prompt_, box = nullptr;
   if (c.up == Up::MessageBox) {
     TypeText("wrong");
     PressKey(VK_RETURN);

@@ -1,22 +1,27 @@
 #pragma once
+// A window of another program (this test), optionally with a bordered child
+// area, whose messages a thread of its own keeps answering while the case
+// waits (the saver's windows talk to it across processes). It is shown
+// without taking the activation: a dialog over it takes the keyboard, and
+// it takes the activation only when asked to.
 #include <windows.h>
 
+#include <atomic>
 #include <future>
 #include <thread>
 #include <tuple>
 #include <utility>
 
+#include "window_object.h"
+
 namespace e2e {
 
-// A window of the test's own, optionally with a bordered child area, whose
-// messages a thread of its own keeps answering while the case waits (the
-// saver's windows talk to it across processes).
 class HostWindow {
  public:
   explicit HostWindow(RECT at, SIZE area = {0, 0}) {
     std::promise<std::pair<HWND, HWND>> made;
     auto ready = made.get_future();
-    thread_ = std::thread([at, area, &made] {
+    thread_ = std::thread([this, at, area, &made] {
       static const bool registered = [] {
         WNDCLASSA wc{};
         wc.lpfnWndProc = &HostWindow::Proc;
@@ -34,14 +39,13 @@ class HostWindow {
       HWND window = CreateWindowExA(0, "ZimroTestHost", "Test Host",
                                     WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU, at.left, at.top,
                                     at.right - at.left, at.bottom - at.top, nullptr, nullptr,
-                                    GetModuleHandleA(nullptr), nullptr);
+                                    GetModuleHandleA(nullptr), this);
       HWND child = nullptr;
       if (area.cx > 0) {
         child = CreateWindowExA(0, "ZimroTestArea", "", WS_CHILD | WS_VISIBLE | WS_BORDER, 30, 40,
                                 area.cx + 2, area.cy + 2, window, nullptr,
                                 GetModuleHandleA(nullptr), nullptr);
       }
-      // Not activated: a dialog over it is what takes the keyboard.
       ShowWindow(window, SW_SHOWNOACTIVATE);
       made.set_value({window, child});
       MSG msg;
@@ -61,12 +65,27 @@ class HostWindow {
     PostMessageA(window_, WM_CLOSE, 0, 0);
     thread_.join();
   }
+  // What a click on the window does: it becomes the foreground window and
+  // takes the activation from whatever had it.
+  void TakeForeground() { PostMessageA(window_, kTakeForeground, 0, 0); }
+  // Whether the window has had the activation, however short a time.
+  bool WasActivated() const { return activated_; }
 
  private:
+  static constexpr UINT kTakeForeground = WM_APP + 7;
+
   static LRESULT CALLBACK Proc(HWND window, UINT msg, WPARAM wParam, LPARAM lParam) {
-    if (msg == WM_DESTROY) {
-      PostQuitMessage(0);
-      return 0;
+    auto* self = WindowObject<HostWindow>(window, msg, lParam);
+    switch (msg) {
+      case WM_ACTIVATEAPP:
+        if (wParam && self) self->activated_ = true;
+        break;
+      case kTakeForeground:
+        SetForegroundWindow(window);
+        return 0;
+      case WM_DESTROY:
+        PostQuitMessage(0);
+        return 0;
     }
     return DefWindowProcA(window, msg, wParam, lParam);
   }
@@ -74,6 +93,7 @@ class HostWindow {
   std::thread thread_;
   HWND window_ = nullptr;
   HWND area_ = nullptr;
+  std::atomic<bool> activated_{false};
 };
 
 }  // namespace e2e

@@ -118,6 +118,21 @@ class HostileValues : public ::testing::Test {
     ASSERT_EQ(*stored, value) << "the registry did not keep " << name << " as written";
   }
 
+  // A key for the started saver: the prompt when it must ask, or else null
+  // once it has closed without one (a prompt nobody answers would keep it
+  // running).
+  static HWND AsksOrCloses(SaverProcess& saver, bool asks) {
+    if (!StartSaver(saver)) return nullptr;
+    if (!asks) {
+      PressKey(VK_SPACE);
+      EXPECT_EQ(saver.WaitExit(5000ms), 0u) << "did not close without a prompt";
+      return nullptr;
+    }
+    HWND prompt = AskForPassword(saver);
+    EXPECT_NE(prompt, nullptr) << "closed or crashed without asking";
+    return prompt;
+  }
+
   // Made before SetUp clears the values, and put back after TearDown.
   KeptValue flag_{kDesktopKey, kFlag};
   KeptValue temporaryFlag_{kWineTemporaryDesktop, kFlag};
@@ -146,21 +161,10 @@ TEST_P(HostileFlag, AsksExactlyWhenTheTextReadIsANumberOtherThanZero) {
   ASSERT_NO_FATAL_FAILURE(Put(kDesktopKey, kFlag, c.flag));
   if (c.temporaryCopy) SetUserString(kWineTemporaryDesktop, kFlag, c.temporaryCopy);
   SaverProcess saver("/s");
-  ASSERT_NE(StartSaver(saver), nullptr);
-  PressKey(VK_SPACE);
-  if (!c.asks) {
-    // A prompt nobody answers would keep it running.
-    EXPECT_EQ(saver.WaitExit(5000ms), 0u) << "did not close without a prompt";
-    return;
-  }
-  ASSERT_NE(WaitForPrompt(saver), nullptr) << "closed or crashed without asking";
+  if (!AsksOrCloses(saver, c.asks)) return;
   PressKey(VK_ESCAPE);
   ExpectStillRunning(saver);
-  PressKey(VK_SPACE);
-  ASSERT_NE(WaitForPrompt(saver), nullptr) << "the next input did not ask again";
-  TypeText("secret");
-  PressKey(VK_RETURN);
-  EXPECT_EQ(saver.WaitExit(5000ms), 0u);
+  CloseWithPassword(saver, "secret");
 }
 
 const FlagCase kFlags[] = {
@@ -249,13 +253,7 @@ TEST_P(HostilePassword, SaverAsksWhileOneIsStoredAndOpensOnlyForIt) {
   SetUserString(kDesktopKey, kFlag, "1");
   ASSERT_NO_FATAL_FAILURE(Put(kSettingsKey, "Password", c.stored));
   SaverProcess saver("/s");
-  ASSERT_NE(StartSaver(saver), nullptr);
-  PressKey(VK_SPACE);
-  if (!c.isSet) {
-    EXPECT_EQ(saver.WaitExit(5000ms), 0u) << "did not close without a prompt";
-    return;
-  }
-  ASSERT_NE(WaitForPrompt(saver), nullptr) << "closed or crashed without asking";
+  if (!AsksOrCloses(saver, c.isSet)) return;
   TypeText(c.typed);
   PressKey(VK_RETURN);
   if (c.accepted) {

@@ -129,9 +129,7 @@ TEST_P(Answer, RightOneClosesTheSaverWrongOneKeepsItRunning) {
   const AnswerCase& c = GetParam();
   Protect(c.password);
   SaverProcess saver("/s");
-  ASSERT_NE(StartSaver(saver), nullptr);
-  PressKey(VK_SPACE);
-  HWND prompt = WaitForPrompt(saver);
+  HWND prompt = StartAndAsk(saver);
   ASSERT_NE(prompt, nullptr);
   TypeText(c.typed);
   PressKey(VK_RETURN);
@@ -173,11 +171,7 @@ TEST_F(PasswordRun, LettersBeyondAsciiMatchInOtherCase) {
   Protect("caf\xE9");
   SaverProcess saver("/s");
   ASSERT_NE(StartSaver(saver), nullptr);
-  PressKey(VK_SPACE);
-  ASSERT_NE(WaitForPrompt(saver), nullptr);
-  TypeText("CAF\xC9");
-  PressKey(VK_RETURN);
-  EXPECT_EQ(saver.WaitExit(5000ms), 0u);
+  CloseWithPassword(saver, "CAF\xC9");
 }
 
 enum class WayOut { CancelButton, Escape, PostedClose, PostedSysClose, AltF4 };
@@ -192,9 +186,7 @@ class LeavingThePrompt : public PasswordRun, public ::testing::WithParamInterfac
 TEST_P(LeavingThePrompt, KeepsTheSaverRunningAndTheNextInputAsksAgain) {
   Protect("secret");
   SaverProcess saver("/s");
-  ASSERT_NE(StartSaver(saver), nullptr);
-  PressKey(VK_SPACE);
-  HWND prompt = WaitForPrompt(saver);
+  HWND prompt = StartAndAsk(saver);
   ASSERT_NE(prompt, nullptr);
   TypeText("secre");
   switch (GetParam().way) {
@@ -210,8 +202,7 @@ TEST_P(LeavingThePrompt, KeepsTheSaverRunningAndTheNextInputAsksAgain) {
     case WayOut::AltF4: PressKeys({VK_MENU, VK_F4}); break;
   }
   ExpectStillRunning(saver);
-  PressKey(VK_SPACE);
-  HWND again = WaitForPrompt(saver);
+  HWND again = AskForPassword(saver);
   ASSERT_NE(again, nullptr) << "the next input did not ask again";
   EXPECT_EQ(TextLength(ChildOfClass(again, "Edit")), 0) << "not a new prompt";
 }
@@ -353,11 +344,7 @@ TEST_P(CloseRequests, AllPassTheOnePromptAndNoneGetsPastIt) {
     EXPECT_TRUE(queries[i]->Refused()) << "the session may end past a wrong password";
   }
 
-  PressKey(VK_SPACE);
-  ASSERT_NE(WaitForPrompt(saver), nullptr);
-  TypeText("secret");
-  PressKey(VK_RETURN);
-  EXPECT_EQ(saver.WaitExit(5000ms), 0u);
+  CloseWithPassword(saver, "secret");
   EXPECT_TRUE(ScreenSaverActive());
 }
 
@@ -383,11 +370,7 @@ TEST_F(PasswordRun, AltF4OnTheSaverLeavesItRunning) {
   PressKeys({VK_MENU, VK_F4});
   Sleep(300);
   ExpectStillRunning(saver);
-  PressKey(VK_SPACE);
-  ASSERT_NE(WaitForPrompt(saver), nullptr) << "typing after Alt+F4 does not reach a new prompt";
-  TypeText("secret");
-  PressKey(VK_RETURN);
-  EXPECT_EQ(saver.WaitExit(5000ms), 0u);
+  CloseWithPassword(saver, "secret");
 }
 
 TEST_F(PasswordRun, EndSessionQueryWithoutPasswordEndsTheSaver) {
@@ -404,9 +387,7 @@ TEST_F(PasswordRun, EndSessionQueryWithoutPasswordEndsTheSaver) {
 TEST_F(PasswordRun, IdlePromptClosesThirtySecondsAfterTheLastChange) {
   Protect("secret");
   SaverProcess saver("/s");
-  ASSERT_NE(StartSaver(saver), nullptr);
-  PressKey(VK_SPACE);
-  HWND prompt = WaitForPrompt(saver);
+  HWND prompt = StartAndAsk(saver);
   ASSERT_NE(prompt, nullptr);
   Sleep(8000);
   TypeText("s");  // starts the 30 seconds anew
@@ -426,12 +407,10 @@ TEST_F(PasswordRun, IdlePromptClosesThirtySecondsAfterTheLastChange) {
 TEST_F(PasswordRun, WrongPasswordBoxLeftOpenLongerThanTheTimeout) {
   Protect("secret");
   SaverProcess saver("/s");
-  ASSERT_NE(StartSaver(saver), nullptr);
-  PressKey(VK_SPACE);
-  HWND prompt = WaitForPrompt(saver);
+  HWND prompt = StartAndAsk(saver);
   ASSERT_NE(prompt, nullptr);
   TypeText("wrong");
-  ASSERT_GT(SendMessageA(ChildOfClass(prompt, "Edit"), WM_GETTEXTLENGTH, 0, 0), 0);
+  ASSERT_GT(TextLength(ChildOfClass(prompt, "Edit")), 0);
   PressKey(VK_RETURN);
   HWND box = WaitForMessageBox(saver);
   ASSERT_NE(box, nullptr);
@@ -447,10 +426,9 @@ TEST_F(PasswordRun, WrongPasswordBoxLeftOpenLongerThanTheTimeout) {
   EXPECT_TRUE(ScreenMovesOutside(r)) << "the picture stopped behind the box";
   PressKey(VK_RETURN);
   ExpectStillRunning(saver);
-  PressKey(VK_SPACE);
-  HWND again = WaitForPrompt(saver);
+  HWND again = AskForPassword(saver);
   ASSERT_NE(again, nullptr);
-  EXPECT_EQ(SendMessageA(ChildOfClass(again, "Edit"), WM_GETTEXTLENGTH, 0, 0), 0);
+  EXPECT_EQ(TextLength(ChildOfClass(again, "Edit")), 0);
   PressKey(VK_ESCAPE);
   ExpectStillRunning(saver);
 }
@@ -496,11 +474,7 @@ TEST_F(PasswordRun, HundredWrongPasswordsLeaveNothingBehind) {
   CloseHandle(process);
   ExpectStillRunning(saver);
   // Still answering real input.
-  PressKey(VK_SPACE);
-  ASSERT_NE(WaitForPrompt(saver), nullptr);
-  TypeText("secret");
-  PressKey(VK_RETURN);
-  EXPECT_EQ(saver.WaitExit(5000ms), 0u);
+  CloseWithPassword(saver, "secret");
 }
 
 }  // namespace

@@ -73,6 +73,27 @@ HWND WaitForPrompt(const SaverProcess& saver) {
   return prompt;
 }
 
+HWND AskForPassword(const SaverProcess& saver) {
+  PressKey(VK_SPACE);
+  return WaitForPrompt(saver);
+}
+
+HWND StartAndAsk(SaverProcess& saver) {
+  return StartSaver(saver) ? AskForPassword(saver) : nullptr;
+}
+
+HWND PromptUpOrAsk(const SaverProcess& saver) {
+  return Prompts(saver.Id()).empty() ? AskForPassword(saver) : WaitForPrompt(saver);
+}
+
+void CloseWithPassword(SaverProcess& saver, const std::string& password) {
+  HWND prompt = PromptUpOrAsk(saver);
+  ASSERT_NE(prompt, nullptr) << "no prompt to type the password into";
+  TypeText(password);
+  PressKey(VK_RETURN);
+  EXPECT_EQ(saver.WaitExit(5000ms), 0u) << "the right password did not close the saver";
+}
+
 bool NoPromptFor(const SaverProcess& saver, Millis span) {
   return !WaitFor([&] { return !Prompts(saver.Id()).empty(); }, span);
 }

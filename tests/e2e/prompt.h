@@ -30,6 +30,14 @@ void Protect(const std::string& password, const char* flag = "1");
 HWND StartSaver(SaverProcess& saver);
 // Waits for the one prompt and for the caret in its box.
 HWND WaitForPrompt(const SaverProcess& saver);
+// A key for the running saver, and the prompt it opens (null for none).
+HWND AskForPassword(const SaverProcess& saver);
+// StartSaver, then AskForPassword.
+HWND StartAndAsk(SaverProcess& saver);
+// The prompt that is up, or else the one a key opens.
+HWND PromptUpOrAsk(const SaverProcess& saver);
+// The right password, typed into PromptUpOrAsk, ends the saver with code 0.
+void CloseWithPassword(SaverProcess& saver, const std::string& password);
 bool NoPromptFor(const SaverProcess& saver, Millis span);
 // The one message box, once it has the keyboard.
 HWND WaitForMessageBox(const SaverProcess& saver);

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "forms/message_hook.h"
+#include "window_object.h"
 
 namespace {
 
@@ -53,11 +54,7 @@ class Watched {
 
  private:
   static LRESULT CALLBACK Proc(HWND w, UINT msg, WPARAM wParam, LPARAM lParam) {
-    if (msg == WM_NCCREATE) {
-      SetWindowLongPtrA(w, GWLP_USERDATA,
-                        reinterpret_cast<LONG_PTR>(reinterpret_cast<CREATESTRUCTA*>(lParam)->lpCreateParams));
-    }
-    auto* self = reinterpret_cast<Watched*>(GetWindowLongPtrA(w, GWLP_USERDATA));
+    auto* self = WindowObject<Watched>(w, msg, lParam);
     if (self && msg >= kFirst && msg <= kOther) {
       self->seen.push_back(msg);
       return kHandled;

@@ -4,8 +4,6 @@
 #include <gtest/gtest.h>
 #include <windows.h>
 
-#include "wait_pumping.h"
-
 #include <chrono>
 #include <cstdint>
 #include <cstdlib>
@@ -19,6 +17,8 @@
 #include "preview/snapshot.h"
 #include "startup/program_state.h"
 #include "startup/rounding.h"
+#include "wait_pumping.h"
+#include "window_object.h"
 
 namespace {
 
@@ -122,11 +122,7 @@ class Plain {
 
  private:
   static LRESULT CALLBACK Proc(HWND w, UINT msg, WPARAM wParam, LPARAM lParam) {
-    if (msg == WM_NCCREATE) {
-      SetWindowLongPtrA(w, GWLP_USERDATA,
-                        reinterpret_cast<LONG_PTR>(reinterpret_cast<CREATESTRUCTA*>(lParam)->lpCreateParams));
-    }
-    auto* self = reinterpret_cast<Plain*>(GetWindowLongPtrA(w, GWLP_USERDATA));
+    auto* self = WindowObject<Plain>(w, msg, lParam);
     if (msg == WM_PAINT && self && self->quadrants_) {
       PAINTSTRUCT ps;
       HDC dc = BeginPaint(w, &ps);

@@ -1,0 +1,26 @@
+# Shared by the scripts that run end-to-end cases on a desktop of their own
+# (a prefix, server and display that no other case shares), sourced as
+#   . desktop_cases.sh <zimro_e2e.exe> <hold_desktop.exe> <work folder name> [geometry]
+# It starts the display and the prefix, and stops them when the script ends.
+set -uo pipefail
+e2e=$1 holder=$2
+root=$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)
+. "$root/scripts/wine-env.sh"
+work=$(dirname "$e2e")/$3
+trap wine_env_stop EXIT
+unset ZIMRO_USE_DISPLAY
+wine_env_start "$work/prefix" ${4:+"$4"}
+
+# run_cases <name> <gtest filter> <fewest that must pass>: runs the cases
+# in the prefix as it now is; fails unless that many ran, none was skipped
+# and all passed.
+run_cases() {
+  local log="$work/$1.log" rc ran
+  wine "$e2e" --gtest_filter="$2" </dev/null >"$log" 2>&1
+  rc=$?
+  ran=$(grep -cE '^\[       OK \]' "$log")
+  if [ "$rc" -ne 0 ] || [ "$ran" -lt "$3" ] || grep -q 'SKIPPED \]' "$log"; then
+    echo "$1: FAILED ($ran passed)"; cat "$log"; return 1
+  fi
+  echo "$1: $ran passed"
+}
