@@ -332,4 +332,28 @@ TEST_F(Controller, StaysWhileTheHostLivesAndUnloadsWhenItGoes) {
   EXPECT_TRUE(WaitPumping([&] { return !form.IsLoaded(); }, 1000ms));
 }
 
+// A handle that is no window leaves the box under the hidden form: a null
+// parent would put it on the desktop.
+TEST(ControllerWithoutHost, KeepsTheBoxUnderItsFormAndUnloadsAtTheFirstTick) {
+  HWND gone = CreateWindowExA(0, "STATIC", "", WS_POPUP, 0, 0, 10, 10, nullptr, nullptr,
+                              GetModuleHandleA(nullptr), nullptr);
+  DestroyWindow(gone);
+  for (HWND host : {static_cast<HWND>(nullptr), gone}) {
+    SCOPED_TRACE(host ? "a destroyed window" : "null");
+    zimro::ProgramState& state = zimro::State();
+    state.HostRect = {};
+    state.PreviewAttached = zimro::kFalse;
+    state.HostWindow = static_cast<std::int32_t>(reinterpret_cast<INT_PTR>(host));
+    zimro::ControlForm form;
+    form.Load();
+    HWND box = form.Picture1.hwnd();
+    ASSERT_NE(box, nullptr);
+    EXPECT_EQ(GetParent(box), form.hwnd());
+    EXPECT_EQ(GetAncestor(box, GA_ROOT), form.hwnd());
+    EXPECT_FALSE(IsWindowVisible(box));
+    EXPECT_EQ(state.PreviewAttached, zimro::kTrue);
+    EXPECT_TRUE(WaitPumping([&] { return !form.IsLoaded(); }, 1000ms));
+  }
+}
+
 }  // namespace
