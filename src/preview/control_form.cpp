@@ -54,10 +54,9 @@ void ControlForm::Form_Load() {
   GetClientRect(host, &client);
   state.HostRect = {client.left, client.top, client.right, client.bottom};
 
-  // The size goes into twips at the screen's own twips per pixel, so that
-  // it comes back as the same pixels also where that value is not whole
-  // (168 DPI: 8.57), which the rounded TwipsPerPixelX/Y would miss.
-  // Still a child of this hidden form, so nothing shows yet.
+  // Twips at the screen's own twips per pixel come back as the same pixels,
+  // also where that value is not whole (168 DPI: 8.57). Still a child of
+  // this hidden form, so nothing shows yet.
   Picture1.Move(0, 0, forms::ToTwipsX(state.HostRect.right - state.HostRect.left),
                 forms::ToTwipsY(state.HostRect.bottom - state.HostRect.top));
   SnapshotScreen(Picture1);

@@ -1,5 +1,6 @@
 // The real Zimro.scr with "/p": embedded into a preview area that this test
-// process owns, as the display settings' preview would be.
+// process owns, as the display settings' preview would be, or into Saver
+// Host's; what the area shows is read from the screen.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -337,7 +338,8 @@ Likeness Compare(const Capture& shown, const Capture& screen, std::uint32_t back
           ++n;
         }
       }
-      for (int c = 0; c < 3; ++c) total += std::abs(Channel(got, 8 * c) - static_cast<int>(sum[c] / n));
+      for (int c = 0; c < 3; ++c)
+        total += std::abs(Channel(got, 8 * c) - static_cast<int>(sum[c] / n));
       ++counted;
     }
   }
@@ -393,7 +395,8 @@ class PreviewPicture : public ::testing::TestWithParam<PictureCase> {
       testHost_.emplace(RECT{100, 100, 500, 400}, SIZE{152, 112});
       area_ = testHost_->area();
       start_ = std::chrono::steady_clock::now();
-      run_ = std::make_unique<SaverProcess>("/p " + std::to_string(reinterpret_cast<UINT_PTR>(area_)));
+      run_ = std::make_unique<SaverProcess>("/p " +
+                                            std::to_string(reinterpret_cast<UINT_PTR>(area_)));
     } else {
       saverHost_ = std::make_unique<SaverProcess>(kBuiltHost, "\"" + ScrPath() + "\"");
       HWND window = WaitForWindow("Saver Host");
@@ -459,7 +462,8 @@ TEST_P(PreviewPicture, ShowsTheScreenReducedUntilThePreviewEnds) {
   std::printf("%s: first picture %lld ms after the start (difference %.1f, host colour %.0f%%)\n",
               GetParam().name, first, seen.difference, 100 * seen.background);
   ASSERT_TRUE(LooksLike(seen)) << "the area does not show the screen: difference "
-                               << seen.difference << ", host colour " << 100 * seen.background << "%";
+                               << seen.difference << ", host colour "
+                               << 100 * seen.background << "%";
   EXPECT_LE(first, 1000);
   EXPECT_EQ(ChangedAround(aroundBefore, CaptureRect(around), around, area), 0)
       << "drawn outside the area";
@@ -478,7 +482,8 @@ TEST_P(PreviewPicture, ShowsTheScreenReducedUntilThePreviewEnds) {
        }},
       {"the area alone",
        [](HWND w) {
-         RedrawWindow(w, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_NOCHILDREN | RDW_UPDATENOW);
+         RedrawWindow(w, nullptr, nullptr,
+                      RDW_INVALIDATE | RDW_ERASE | RDW_NOCHILDREN | RDW_UPDATENOW);
        }},
   };
   for (const Repaint& repaint : repaints) {
@@ -486,8 +491,8 @@ TEST_P(PreviewPicture, ShowsTheScreenReducedUntilThePreviewEnds) {
     const Likeness after = Compare(CaptureRect(area), screen, 0, area);
     long long took = 0;
     seen = WaitForPicture(screen, &took);
-    std::printf("%s: after a repaint (%s), host colour %.0f%% at once, the picture back in %lld ms\n",
-                GetParam().name, repaint.what, 100 * after.background, took);
+    std::printf("%s: after a repaint (%s), host colour %.0f%% at once, the picture back in "
+                "%lld ms\n", GetParam().name, repaint.what, 100 * after.background, took);
     EXPECT_TRUE(LooksLike(seen)) << "not back after a repaint (" << repaint.what
                                  << "): difference " << seen.difference;
   }

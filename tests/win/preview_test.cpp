@@ -1,6 +1,6 @@
 // The screen snapshot and the preview controller inside this process, where
-// what a window shows can be read back (the end-to-end tests cover the real
-// host in another process, whose drawing Wine does not show).
+// the persistent image can be read back as well as what a window shows (the
+// end-to-end tests cover hosts in another process).
 #include <gtest/gtest.h>
 #include <windows.h>
 
