@@ -62,6 +62,9 @@ wine_reg delete "$settings" /f
 wine_reg delete "$desktop" /v ScreenSaveUsePassword /f
 
 echo "demo: the host with the preview, the change-password dialog over it"
+# The bare display is black, as the preview area is before the saver draws:
+# on a coloured one the reduced screen in the area stands out.
+xsetroot -solid '#3a6ea5'
 wine "$host" "$(wine winepath -w "$scr" </dev/null 2>/dev/null | tr -d '\r')" </dev/null >/dev/null 2>&1 &
 hostpid=$!
 wait_for '^Saver Host$' && sleep 2 && shot 4-preview-in-host

@@ -24,11 +24,33 @@ wine_env_start "$build/wine/host-prefix"
 wine_env_hold_desktop "$build/win32/hold_desktop.exe"
 mkdir -p "$shots"
 
+# The bare virtual display is black, as is the preview area until the saver
+# draws: a coloured one makes the reduced screen in the area stand out.
+xsetroot -solid '#3a6ea5'
+started=$(date +%s%N)
 wine "$host" "$winscr" </dev/null >/dev/null 2>&1 &
 hostpid=$!
 if ! window=$(x_wait_window '^Saver Host$'); then
   echo "host: no Saver Host window appeared"
   exit 1
+fi
+# The preview area's place on the display: Wine draws an unmanaged window's
+# frame inside its X window, then the area sits at 12,34 of the client area.
+eval "$(xdotool getwindowgeometry --shell "$window")"
+area="152x112+$((X + 3 + 12))+$((Y + 22 + 34))"
+shown=""
+for _ in $(seq 1 50); do
+  if [ "$(import -window root -crop "$area" +repage png:- 2>/dev/null |
+          convert png:- -format '%[fx:mean>0.05]' info: 2>/dev/null)" = 1 ]; then
+    shown=$(( ($(date +%s%N) - started) / 1000000 ))
+    break
+  fi
+  sleep 0.05
+done
+if [ -n "$shown" ]; then
+  echo "host: the preview showed its picture ${shown} ms after Saver Host was started"
+else
+  echo "host: the preview area stayed dark"
 fi
 sleep 1
 screenshot host "$shots/host.png"

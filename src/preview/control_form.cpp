@@ -4,6 +4,8 @@
 
 #include <cstdint>
 
+#include "forms/gdi.h"
+#include "forms/platform.h"
 #include "preview/snapshot.h"
 #include "startup/host_window.h"
 #include "startup/program_state.h"
@@ -11,11 +13,7 @@
 namespace zimro {
 namespace {
 
-// Pixels to twips in 32-bit integers; wraps rather than overflowing.
-std::int32_t PixelsToTwips(std::int32_t pixels, std::int16_t twipsPerPixel) {
-  return static_cast<std::int32_t>(static_cast<std::uint32_t>(pixels) *
-                                   static_cast<std::uint32_t>(twipsPerPixel));
-}
+using UniqueRegion = forms::unique_handle<HRGN, forms::GdiObjectDeleter>;
 
 }  // namespace
 
@@ -34,6 +32,7 @@ ControlForm::ControlForm()
   Msghook1.onMessage = [this](UINT message, WPARAM wParam, LPARAM lParam) {
     Msghook1_Message(message, wParam, lParam);
   };
+  paintHook_.onMessage = [this](UINT, WPARAM, LPARAM) { ShowThroughHostTop(); };
 }
 
 void ControlForm::Form_Load() {
@@ -43,6 +42,10 @@ void ControlForm::Form_Load() {
   // this form, where the next tick ends the run. Passed on, the default
   // handling would destroy it while the host still shows it.
   Msghook1.Subscribe(WM_CLOSE, true, forms::Delivery::Consume);
+  if (forms::RunningOnWine()) {
+    paintHook_.SetWindow(Picture1.hwnd());
+    paintHook_.Subscribe(WM_PAINT, true);
+  }
 
   HWND host = HostWindowHandle();
   // A failed call leaves the rectangle as it was.
@@ -51,15 +54,16 @@ void ControlForm::Form_Load() {
   GetClientRect(host, &client);
   state.HostRect = {client.left, client.top, client.right, client.bottom};
 
-  const std::int32_t width =
-      PixelsToTwips(state.HostRect.right - state.HostRect.left, state.TwipsPerPixelX);
-  const std::int32_t height =
-      PixelsToTwips(state.HostRect.bottom - state.HostRect.top, state.TwipsPerPixelY);
-  // Still a child of this hidden form, so nothing shows yet.
-  Picture1.Move(0, 0, static_cast<float>(width), static_cast<float>(height));
+  // Twips at the screen's own twips per pixel come back as the same pixels,
+  // also where that value is not whole (168 DPI: 8.57). Still a child of
+  // this hidden form, so nothing shows yet.
+  Picture1.Move(0, 0, forms::ToTwipsX(state.HostRect.right - state.HostRect.left),
+                forms::ToTwipsY(state.HostRect.bottom - state.HostRect.top));
   SnapshotScreen(Picture1);
   // Same position and size, now in the host's client area, which it covers.
-  SetParent(Picture1.hwnd(), host);
+  // A handle that is no window keeps the box here: a null parent would be
+  // the desktop.
+  if (IsWindow(host)) SetParent(Picture1.hwnd(), host);
   state.PreviewAttached = kTrue;
 }
 
@@ -72,7 +76,37 @@ void ControlForm::Msghook1_Message(UINT message, WPARAM, LPARAM) {
 // Ends the run once the box is back, or once the host window has gone.
 void ControlForm::Timer1_Timer() {
   const ProgramState& state = State();
-  if (state.PreviewAttached != kTrue || !IsWindow(HostWindowHandle())) Unload();
+  if (state.PreviewAttached != kTrue || !IsWindow(HostWindowHandle())) {
+    Unload();
+    return;
+  }
+  ShowThroughHostTop();  // covers again what a repaint of the host drew over
+}
+
+// Wine 8 drops whatever this process draws into a window whose top-level
+// window belongs to another process; drawn through a DC of that top-level
+// window instead, clipped to the box, the snapshot shows. Windows needs none.
+void ControlForm::ShowThroughHostTop() {
+  HWND box = Picture1.hwnd();
+  HWND host = HostWindowHandle();
+  if (!forms::RunningOnWine() || State().PreviewAttached != kTrue || !box || !IsWindow(host) ||
+      GetParent(box) != host) {
+    return;
+  }
+  HWND top = GetAncestor(box, GA_ROOT);
+  RECT onScreen{};
+  if (!top || !GetWindowRect(box, &onScreen) || IsRectEmpty(&onScreen)) return;
+  UniqueRegion clip(CreateRectRgnIndirect(&onScreen));
+  if (!clip) return;
+  forms::WindowDC dc(GetDCEx(top, clip.get(), DCX_CACHE | DCX_INTERSECTRGN),
+                     forms::ReleaseDcDeleter{top});
+  if (!dc) return;
+  clip.release();  // the DC owns the region now and deletes it on release
+  POINT origin{0, 0};
+  MapWindowPoints(box, top, &origin, 1);
+  SetViewportOrgEx(dc.get(), origin.x, origin.y, nullptr);
+  const RECT all{0, 0, onScreen.right - onScreen.left, onScreen.bottom - onScreen.top};
+  Picture1.Paint(dc.get(), all);
 }
 
 }  // namespace zimro

@@ -20,6 +20,12 @@ class ControlForm : public forms::Form {
   void Form_Load() override;
   void Msghook1_Message(UINT message, WPARAM wParam, LPARAM lParam);
   void Timer1_Timer();
+
+ private:
+  void ShowThroughHostTop();
+
+  // Reports the box's paints, for ShowThroughHostTop.
+  forms::MessageHook paintHook_;
 };
 
 }  // namespace zimro

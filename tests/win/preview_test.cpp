@@ -1,6 +1,6 @@
 // The screen snapshot and the preview controller inside this process, where
-// what a window shows can be read back (the end-to-end tests cover the real
-// host in another process, whose drawing Wine does not show).
+// the persistent image can be read back as well as what a window shows (the
+// end-to-end tests cover hosts in another process).
 #include <gtest/gtest.h>
 #include <windows.h>
 
@@ -330,6 +330,30 @@ TEST_F(Controller, StaysWhileTheHostLivesAndUnloadsWhenItGoes) {
   EXPECT_TRUE(form.IsLoaded());
   DestroyWindow(top_.hwnd);
   EXPECT_TRUE(WaitPumping([&] { return !form.IsLoaded(); }, 1000ms));
+}
+
+// A handle that is no window leaves the box under the hidden form: a null
+// parent would put it on the desktop.
+TEST(ControllerWithoutHost, KeepsTheBoxUnderItsFormAndUnloadsAtTheFirstTick) {
+  HWND gone = CreateWindowExA(0, "STATIC", "", WS_POPUP, 0, 0, 10, 10, nullptr, nullptr,
+                              GetModuleHandleA(nullptr), nullptr);
+  DestroyWindow(gone);
+  for (HWND host : {static_cast<HWND>(nullptr), gone}) {
+    SCOPED_TRACE(host ? "a destroyed window" : "null");
+    zimro::ProgramState& state = zimro::State();
+    state.HostRect = {};
+    state.PreviewAttached = zimro::kFalse;
+    state.HostWindow = static_cast<std::int32_t>(reinterpret_cast<INT_PTR>(host));
+    zimro::ControlForm form;
+    form.Load();
+    HWND box = form.Picture1.hwnd();
+    ASSERT_NE(box, nullptr);
+    EXPECT_EQ(GetParent(box), form.hwnd());
+    EXPECT_EQ(GetAncestor(box, GA_ROOT), form.hwnd());
+    EXPECT_FALSE(IsWindowVisible(box));
+    EXPECT_EQ(state.PreviewAttached, zimro::kTrue);
+    EXPECT_TRUE(WaitPumping([&] { return !form.IsLoaded(); }, 1000ms));
+  }
 }
 
 }  // namespace
