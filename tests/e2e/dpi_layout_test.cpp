@@ -379,8 +379,7 @@ INSTANTIATE_TEST_SUITE_P(
     });
 
 // The preview box's size goes through twips (the host's pixels times the
-// twips per pixel) and back, so it fills the area only where both ways use
-// the same, real value.
+// twips per pixel) and back: both ways must use the same, real scale.
 class PreviewAtDpi : public ::testing::TestWithParam<Density> {
  protected:
   LogPixelsScope logPixels_{GetParam().dpi};
