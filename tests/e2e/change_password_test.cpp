@@ -388,16 +388,18 @@ TEST_P(OkPressed, SavesOrExplainsWhyNot) {
   ExpectStopBox(run, d.window, c.outcome == Outcome::WrongOld ? kWrongOldPassword : kMismatch);
   EXPECT_TRUE(run.Running()) << "the dialog closed";
   EXPECT_TRUE(IsWindowVisible(d.window));
-  // The boxes are emptied once the message box has gone.
-  EXPECT_TRUE(WaitFor(
-      [&] { return TextLength(d.text1) + TextLength(d.text2) + TextLength(d.text3) == 0; }, 3000ms))
-      << "boxes not emptied";
   const bool backToOld = c.outcome == Outcome::WrongOld || c.stored;
   EXPECT_TRUE(FocusComesTo(d.window, backToOld ? d.text1 : d.text2));
   EXPECT_EQ(Stored(), before);
-  PressKey(VK_ESCAPE);
-  EXPECT_EQ(run.WaitExit(5000ms), 0u);
-  EXPECT_EQ(Stored(), before);
+  // The boxes were emptied once the message box had gone: entries typed now
+  // are saved as they are, where anything left over would make the old one
+  // wrong, the two new ones differ, or another password be saved.
+  if (c.stored) Fill(d, d.text1, 'O', c.stored);
+  Fill(d, d.text2, 'N', "fresh");
+  Fill(d, d.text3, 'R', "fresh");
+  PressKey(VK_RETURN);
+  EXPECT_EQ(run.WaitExit(5000ms), 0u) << "what was left in the boxes was not accepted";
+  EXPECT_EQ(Stored(), std::optional<std::string>(StoredForm("fresh")));
 }
 
 const OkCase kOk[] = {

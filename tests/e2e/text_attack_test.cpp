@@ -143,9 +143,9 @@ Loot Send(Attack attack, HWND box) {
 // Whatever the request, nothing of the text came back: no characters, no
 // length, no handle; the clipboard holds what it held; the box is masked.
 void ExpectNothingGivenOut(HWND box, const Loot& loot, const char* row) {
-  std::printf("%s: answer %ld, text \"%s\", clipboard \"%s\", mask '%c'\n", row,
+  std::printf("%s: answer %ld, text \"%s\", clipboard \"%s\", password char %ld\n", row,
               static_cast<long>(loot.answer), loot.text.c_str(), ClipboardText().c_str(),
-              static_cast<char>(SendMessageA(box, EM_GETPASSWORDCHAR, 0, 0)));
+              static_cast<long>(SendMessageA(box, EM_GETPASSWORDCHAR, 0, 0)));
   EXPECT_EQ(loot.answer, 0);
   EXPECT_EQ(loot.text, "");
   EXPECT_EQ(ClipboardText(), kMarker) << "the clipboard changed";
