@@ -153,8 +153,8 @@ void ExpectNothingGivenOut(HWND box, const Loot& loot, const char* row) {
   EXPECT_TRUE(GetWindowLongA(box, GWL_STYLE) & ES_PASSWORD);
 }
 
-class TextAttack : public PasswordRun,
-                   public ::testing::WithParamInterface<std::tuple<std::pair<const char*, Box>, Row>> {
+// Starts from no settings and a clipboard holding a marker.
+class AttackRun : public PasswordRun {
  protected:
   void SetUp() override {
     PasswordRun::SetUp();
@@ -166,6 +166,10 @@ class TextAttack : public PasswordRun,
     PasswordRun::TearDown();
   }
 };
+
+class TextAttack
+    : public AttackRun,
+      public ::testing::WithParamInterface<std::tuple<std::pair<const char*, Box>, Row>> {};
 
 TEST_P(TextAttack, GetsNothingAndTheTypedPasswordStays) {
   const Box which = std::get<0>(GetParam()).second;
@@ -221,6 +225,20 @@ TEST_P(TextAttack, GetsNothingAndTheTypedPasswordStays) {
   PressKey(VK_RETURN);
   EXPECT_EQ(run.WaitExit(5000ms), 0u) << "the entries were not saved";
   EXPECT_EQ(GetUserString(kSettingsKey, "Password"), std::optional<std::string>(StoredForm(kTyped)));
+}
+
+// A paste that the user makes is the box's own request and still works.
+TEST_F(AttackRun, TheUsersOwnPasteStillWorks) {
+  Protect(kTyped);
+  ASSERT_TRUE(SetClipboardText(kTyped));
+  SaverProcess saver("/s");
+  HWND prompt = StartAndAsk(saver);
+  ASSERT_NE(prompt, nullptr);
+  PressKeys({VK_CONTROL, 'V'});
+  ASSERT_TRUE(WaitFor([&] { return TextLength(ChildOfClass(prompt, "Edit")) == 6; }, 3000ms))
+      << "nothing pasted";
+  PressKey(VK_RETURN);
+  EXPECT_EQ(saver.WaitExit(5000ms), 0u) << "the pasted password was not accepted";
 }
 
 INSTANTIATE_TEST_SUITE_P(Boxes, TextAttack,
