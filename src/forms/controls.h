@@ -10,6 +10,7 @@
 #include "forms/app.h"
 #include "forms/form.h"
 #include "forms/gdi.h"
+#include "forms/password_guard.h"
 
 namespace forms {
 
@@ -98,7 +99,9 @@ class Label : public Control {
 };
 
 struct TextBoxOptions {
-  bool password = false;  // masked from creation, so no frame shows the text
+  // Masked from creation, so no frame shows the text; and the text stays
+  // inside the program (PasswordGuard).
+  bool password = false;
 };
 
 // A single-line text box.
@@ -109,11 +112,21 @@ class TextBox : public Control {
   void OnCommand(int code) override;
   HBRUSH OnColor(HDC) override { return nullptr; }
 
+  // The program's own reads and writes, answered by a password box too.
+  std::string Text() const;
+  void SetText(const std::string& text);
+  int TextLength() const;
+  // Copies the text into `buffer` (`capacity` bytes, terminator included),
+  // so that a caller can keep it in memory that it wipes; returns the
+  // number of characters copied.
+  int ReadText(char* buffer, int capacity) const;
+
  protected:
   HWND CreateWindowFor(HWND parent, RECT pixels) override;
 
  private:
   TextBoxOptions options_;
+  PasswordGuard guard_;
 };
 
 enum class ButtonRole { None, Default, Cancel };

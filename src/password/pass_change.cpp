@@ -113,7 +113,7 @@ void PassChange::Form_Paint() {
 void PassChange::Command1_Click() {
   ProgramState& state = State();
   if (!state.StoredPassword.empty() &&
-      ScramblePassword(Text1.Text(), PlatformUpperCase) != state.StoredPassword) {
+      ScrambleSecret(TypedText(Text1).view(), PlatformUpperCase) != state.StoredPassword) {
     forms::MsgBox(this, kWrongOld, kStop, kTitle);
     ClearBoxes();
     Text1.SetFocus();
@@ -121,11 +121,11 @@ void PassChange::Command1_Click() {
   }
   // The entries are compared in full, so two that agree only in the part
   // the stored form keeps (the first 20 characters) still differ.
-  std::string entered = Text2.Text();
-  std::string again = Text3.Text();
+  SecretText entered = TypedText(Text2);
+  SecretText again = TypedText(Text3);
   PlatformUpperCase(entered);
   PlatformUpperCase(again);
-  if (entered != again) {
+  if (entered.view() != again.view()) {
     forms::MsgBox(this, kMismatch, kStop, kTitle);
     ClearBoxes();
     if (!state.StoredPassword.empty()) {
@@ -135,7 +135,8 @@ void PassChange::Command1_Click() {
     }
     return;
   }
-  const std::string stored = ScramblePassword(Text2.Text(), PlatformUpperCase);
+  // The stored form, not the typed text, is what the settings keep.
+  const std::string stored = ScramblePassword(TypedText(Text2).view(), PlatformUpperCase);
   // Closing as if the password had been changed, when it has not, would
   // leave the user trusting a password the saver will never ask for; the
   // entries stay so that OK can be tried again.

@@ -89,7 +89,7 @@ void PassCheck::Command1_Click() {
   // under its own message box.
   Timer1.SetEnabled(false);
   ProgramState& state = State();
-  if (ScramblePassword(Text1.Text(), &PlatformUpperCase) == state.StoredPassword) {
+  if (ScrambleSecret(TypedText(Text1).view(), &PlatformUpperCase) == state.StoredPassword) {
     state.PasswordAccepted = kTrue;
   } else {
     answering_ = true;

@@ -26,4 +26,15 @@ void PlatformUpperCase(std::string& text) {
   if (!text.empty()) CharUpperBuffA(text.data(), static_cast<DWORD>(text.size()));
 }
 
+void PlatformUpperCase(SecretText& text) {
+  if (!text.empty()) CharUpperBuffA(text.data(), static_cast<DWORD>(text.size()));
+}
+
+SecretText TypedText(const forms::TextBox& box) {
+  SecretText typed = SecretText::OfSize(static_cast<std::size_t>(box.TextLength()));
+  const int got = box.ReadText(typed.data(), static_cast<int>(typed.size()) + 1);
+  typed.Shorten(static_cast<std::size_t>(got));
+  return typed;
+}
+
 }  // namespace zimro

@@ -4,6 +4,7 @@
 
 #include "forms/controls.h"
 #include "forms/form.h"
+#include "password/secret.h"
 
 namespace zimro {
 
@@ -20,5 +21,9 @@ int PlatformShowCursor(bool show);
 // The platform's upper-casing of text in the ANSI code page (CharUpperBuffA),
 // in place; the UpperCaser the password dialogs hand to ScramblePassword.
 void PlatformUpperCase(std::string& text);
+void PlatformUpperCase(SecretText& text);
+
+// What the box holds, in memory that is wiped once the copy goes.
+SecretText TypedText(const forms::TextBox& box);
 
 }  // namespace zimro

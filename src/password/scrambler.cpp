@@ -12,21 +12,26 @@ int FoldCode(int code) {
   return static_cast<int>(c);
 }
 
-std::string ScramblePassword(std::string_view typed, UpperCaser upper) {
-  if (typed.empty()) return "";
+SecretText ScrambleSecret(std::string_view typed, UpperCaser upper) {
+  if (typed.empty()) return SecretText();
   std::string text(typed);
   (upper != nullptr ? upper : AsciiUpperCase)(text);
-  if (text.size() > kPasswordLimit) text.resize(kPasswordLimit);
+  const std::size_t length = text.size() < kPasswordLimit ? text.size() : kPasswordLimit;
 
-  std::string scrambled(text.size(), '\0');
-  for (std::size_t i = 0; i < text.size(); ++i) {
+  SecretText scrambled = SecretText::OfSize(length);
+  for (std::size_t i = 0; i < length; ++i) {
     // Codes are ANSI bytes, 0..255: a plain char would make the upper half
     // negative.
     const int code = static_cast<unsigned char>(text[i]);
     const int position = static_cast<int>(i) + 1;
-    scrambled[i] = static_cast<char>(FoldCode(code + ScrambleBase + ScrambleStep * position));
+    scrambled.data()[i] = static_cast<char>(FoldCode(code + ScrambleBase + ScrambleStep * position));
   }
+  WipeString(text);
   return scrambled;
+}
+
+std::string ScramblePassword(std::string_view typed, UpperCaser upper) {
+  return std::string(ScrambleSecret(typed, upper).view());
 }
 
 void AsciiUpperCase(std::string& text) {

@@ -5,6 +5,8 @@
 #include <string>
 #include <string_view>
 
+#include "password/secret.h"
+
 namespace zimro {
 
 inline constexpr int ScrambleBase = 5;
@@ -22,6 +24,9 @@ int FoldCode(int code);
 // (ANSI code page, 0..255) shifted by ScrambleBase + ScrambleStep * position
 // (from 1) and folded into 33..126.
 std::string ScramblePassword(std::string_view typed, UpperCaser upper);
+// The same, for a typed password that is only compared: the result and the
+// upper-cased copy made on the way keep nothing once they go.
+SecretText ScrambleSecret(std::string_view typed, UpperCaser upper);
 
 // ASCII-only upper-casing, for callers without the platform's.
 void AsciiUpperCase(std::string& text);

@@ -198,6 +198,15 @@ class ChangePassword : public ::testing::Test {
     ASSERT_TRUE(WaitFor([&] { return TextLength(box) == static_cast<int>(text.size()); }, 3000ms));
   }
 
+  // Types after what the box holds: the access key selects all of it, End
+  // puts the caret after it.
+  static void Append(const Dialog& d, HWND box, WORD accessKey, const std::string& text) {
+    PressKeys({VK_MENU, accessKey});
+    ASSERT_TRUE(FocusComesTo(d.window, box)) << "Alt+" << static_cast<char>(accessKey);
+    PressKey(VK_END);
+    TypeText(text);
+  }
+
   // The right old password and a new one, typed but not confirmed.
   static void FillChange(const Dialog& d, const std::string& old, const std::string& entered) {
     Fill(d, d.text1, 'O', old);
@@ -388,16 +397,19 @@ TEST_P(OkPressed, SavesOrExplainsWhyNot) {
   ExpectStopBox(run, d.window, c.outcome == Outcome::WrongOld ? kWrongOldPassword : kMismatch);
   EXPECT_TRUE(run.Running()) << "the dialog closed";
   EXPECT_TRUE(IsWindowVisible(d.window));
-  // The boxes are emptied once the message box has gone.
-  EXPECT_TRUE(WaitFor(
-      [&] { return TextLength(d.text1) + TextLength(d.text2) + TextLength(d.text3) == 0; }, 3000ms))
-      << "boxes not emptied";
   const bool backToOld = c.outcome == Outcome::WrongOld || c.stored;
   EXPECT_TRUE(FocusComesTo(d.window, backToOld ? d.text1 : d.text2));
   EXPECT_EQ(Stored(), before);
-  PressKey(VK_ESCAPE);
-  EXPECT_EQ(run.WaitExit(5000ms), 0u);
-  EXPECT_EQ(Stored(), before);
+  // The boxes were emptied once the message box had gone: entries typed now
+  // after whatever each box holds are saved as they are, where anything left
+  // over would make the old one wrong, the two new ones differ, or another
+  // password be saved.
+  if (c.stored) Append(d, d.text1, 'O', c.stored);
+  Append(d, d.text2, 'N', "fresh");
+  Append(d, d.text3, 'R', "fresh");
+  PressKey(VK_RETURN);
+  EXPECT_EQ(run.WaitExit(5000ms), 0u) << "what was left in the boxes was not accepted";
+  EXPECT_EQ(Stored(), std::optional<std::string>(StoredForm("fresh")));
 }
 
 const OkCase kOk[] = {

@@ -204,7 +204,8 @@ TEST_P(LeavingThePrompt, KeepsTheSaverRunningAndTheNextInputAsksAgain) {
   ExpectStillRunning(saver);
   HWND again = AskForPassword(saver);
   ASSERT_NE(again, nullptr) << "the next input did not ask again";
-  EXPECT_EQ(TextLength(ChildOfClass(again, "Edit")), 0) << "not a new prompt";
+  // Accepted only from an empty box: "secre" left over would make it wrong.
+  CloseWithPassword(saver, "secret");
 }
 
 const WayOutCase kWaysOut[] = {
@@ -428,9 +429,8 @@ TEST_F(PasswordRun, WrongPasswordBoxLeftOpenLongerThanTheTimeout) {
   ExpectStillRunning(saver);
   HWND again = AskForPassword(saver);
   ASSERT_NE(again, nullptr);
-  EXPECT_EQ(TextLength(ChildOfClass(again, "Edit")), 0);
-  PressKey(VK_ESCAPE);
-  ExpectStillRunning(saver);
+  // The new prompt's box is empty: the right password alone is accepted.
+  CloseWithPassword(saver, "secret");
 }
 
 TEST_F(PasswordRun, HundredWrongPasswordsLeaveNothingBehind) {

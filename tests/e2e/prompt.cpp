@@ -40,7 +40,8 @@ int WindowCount(DWORD pid) {
 }
 
 int TextLength(HWND box) {
-  return static_cast<int>(SendMessageA(box, WM_GETTEXTLENGTH, 0, 0));
+  // The selection's end in the high word; no pointers to cross processes.
+  return HIWORD(SendMessageA(box, EM_GETSEL, 0, 0));
 }
 
 bool Says(HWND box, const char* text) {

@@ -18,8 +18,9 @@ HWND WaitForOne(const std::function<std::vector<HWND>()>& list, Millis timeout =
                 Millis step = 10ms);
 // Top-level windows of the process and all their children.
 int WindowCount(DWORD pid);
-// What an edit box holds, asked of the box: GetWindowText on another
-// process's window reads only the caption the system keeps.
+// How many characters have been typed into a box, from where its caret
+// stands (typing leaves it after the last one): a password box gives no
+// other program its text or length.
 int TextLength(HWND box);
 // Whether a message box has a line that reads `text`.
 bool Says(HWND box, const char* text);

@@ -1,0 +1,47 @@
+#pragma once
+// PasswordGuard: keeps a password box's text inside the thread that owns
+// the box. Requests that would give out its text or length, unmask it or
+// change it are refused when another thread or program sends them, and
+// when they arrive posted (no code of ours posts them); the text never goes
+// to the clipboard, which every program can read.
+#include <windows.h>
+
+namespace forms {
+
+class PasswordGuard {
+ public:
+  PasswordGuard() = default;
+  ~PasswordGuard();
+  PasswordGuard(const PasswordGuard&) = delete;
+  PasswordGuard& operator=(const PasswordGuard&) = delete;
+
+  // Starts guarding `box`, an edit control of the calling thread.
+  void Attach(HWND box);
+
+  // While one is alive, the box answers its own program's requests even
+  // when the thread is handling a message that another program sent (an
+  // OK click sent from outside still reads the typed text).
+  class OwnRequest {
+   public:
+    explicit OwnRequest(const PasswordGuard& guard) : guard_(guard) { ++guard_.ownRequests_; }
+    ~OwnRequest() { --guard_.ownRequests_; }
+    OwnRequest(const OwnRequest&) = delete;
+    OwnRequest& operator=(const OwnRequest&) = delete;
+
+   private:
+    const PasswordGuard& guard_;
+  };
+
+  // Whether `message` is one the guard may refuse.
+  static bool Guarded(UINT message);
+
+ private:
+  static LRESULT CALLBACK SubclassProc(HWND, UINT, WPARAM, LPARAM, UINT_PTR, DWORD_PTR);
+  bool Refuses(UINT message) const;
+  void Detach();
+
+  HWND box_ = nullptr;
+  mutable int ownRequests_ = 0;
+};
+
+}  // namespace forms

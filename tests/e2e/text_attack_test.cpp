@@ -1,0 +1,252 @@
+// Another program (this test) goes after what the user types into the real
+// Zimro.scr's password boxes: it sends and posts every request that would
+// give out, unmask or change the text. It must get nothing, the mask must
+// stay, and the typed password must still be the one the box holds.
+#include <gtest/gtest.h>
+#include <windows.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "driver.h"
+#include "host_window.h"
+#include "prompt.h"
+
+namespace e2e {
+namespace {
+
+constexpr char kTyped[] = "secret";
+constexpr char kMarker[] = "clipboard marker";
+
+enum class Box { Prompt, OldPassword, NewPassword, RetypeNewPassword };
+
+enum class Attack {
+  GetText, GetTextLength, GetLine, LineLength, GetHandle,
+  MaskOffSent, MaskOffPosted,
+  CopySent, CopyPosted, CutSent, CutPosted,
+  SetText, ReplaceSel, ClearAll, UndoSent, UndoPosted, PasteSent, PastePosted,
+};
+
+struct Row {
+  const char* name;
+  Attack attack;
+};
+
+const Row kAttacks[] = {
+    {"GetText", Attack::GetText},
+    {"GetTextLength", Attack::GetTextLength},
+    {"GetLine", Attack::GetLine},
+    {"LineLength", Attack::LineLength},
+    {"GetHandle", Attack::GetHandle},
+    {"PasswordCharZeroSent", Attack::MaskOffSent},
+    {"PasswordCharZeroPosted", Attack::MaskOffPosted},
+    {"CopySent", Attack::CopySent},
+    {"CopyPosted", Attack::CopyPosted},
+    {"CutSent", Attack::CutSent},
+    {"CutPosted", Attack::CutPosted},
+    {"SetText", Attack::SetText},
+    {"ReplaceSel", Attack::ReplaceSel},
+    {"SelectAllThenClear", Attack::ClearAll},
+    {"UndoSent", Attack::UndoSent},
+    {"UndoPosted", Attack::UndoPosted},
+    {"PasteSent", Attack::PasteSent},
+    {"PastePosted", Attack::PastePosted},
+};
+
+const std::pair<const char*, Box> kBoxes[] = {
+    {"Prompt", Box::Prompt},
+    {"OldPassword", Box::OldPassword},
+    {"NewPassword", Box::NewPassword},
+    {"RetypeNewPassword", Box::RetypeNewPassword},
+};
+
+bool SetClipboardText(const char* text) {
+  if (!OpenClipboard(nullptr)) return false;
+  EmptyClipboard();
+  const size_t size = std::char_traits<char>::length(text) + 1;
+  HGLOBAL memory = GlobalAlloc(GMEM_MOVEABLE, size);
+  bool set = false;
+  if (memory) {
+    std::copy(text, text + size, static_cast<char*>(GlobalLock(memory)));
+    GlobalUnlock(memory);
+    set = SetClipboardData(CF_TEXT, memory) != nullptr;
+    if (!set) GlobalFree(memory);
+  }
+  CloseClipboard();
+  return set;
+}
+
+std::string ClipboardText() {
+  std::string text;
+  if (!OpenClipboard(nullptr)) return "<clipboard busy>";
+  if (HANDLE data = GetClipboardData(CF_TEXT)) {
+    if (const char* p = static_cast<const char*>(GlobalLock(data))) text = p;
+    GlobalUnlock(data);
+  }
+  CloseClipboard();
+  return text;
+}
+
+// What the attack got back: the answer, and any text that came with it.
+struct Loot {
+  LRESULT answer = 0;
+  std::string text;
+};
+
+Loot Send(Attack attack, HWND box) {
+  Loot loot;
+  char buffer[256] = {};
+  const auto post = [&](UINT message, WPARAM wParam) {
+    loot.answer = PostMessageA(box, message, wParam, 0) ? 0 : -1;
+    Sleep(200);  // a posted request is handled some time after
+  };
+  switch (attack) {
+    case Attack::GetText:
+      loot.answer = SendMessageA(box, WM_GETTEXT, sizeof buffer, reinterpret_cast<LPARAM>(buffer));
+      loot.text = buffer;
+      break;
+    case Attack::GetTextLength: loot.answer = SendMessageA(box, WM_GETTEXTLENGTH, 0, 0); break;
+    case Attack::GetLine:
+      *reinterpret_cast<WORD*>(buffer) = sizeof buffer - 1;
+      loot.answer = SendMessageA(box, EM_GETLINE, 0, reinterpret_cast<LPARAM>(buffer));
+      loot.text.assign(buffer, static_cast<size_t>(std::clamp<LRESULT>(loot.answer, 0, 255)));
+      break;
+    case Attack::LineLength: loot.answer = SendMessageA(box, EM_LINELENGTH, 0, 0); break;
+    case Attack::GetHandle: loot.answer = SendMessageA(box, EM_GETHANDLE, 0, 0); break;
+    case Attack::MaskOffSent: loot.answer = SendMessageA(box, EM_SETPASSWORDCHAR, 0, 0); break;
+    case Attack::MaskOffPosted: post(EM_SETPASSWORDCHAR, 0); break;
+    case Attack::CopySent: loot.answer = SendMessageA(box, WM_COPY, 0, 0); break;
+    case Attack::CopyPosted: post(WM_COPY, 0); break;
+    case Attack::CutSent: loot.answer = SendMessageA(box, WM_CUT, 0, 0); break;
+    case Attack::CutPosted: post(WM_CUT, 0); break;
+    case Attack::SetText:
+      loot.answer = SendMessageA(box, WM_SETTEXT, 0, reinterpret_cast<LPARAM>("attack"));
+      break;
+    case Attack::ReplaceSel:
+      loot.answer = SendMessageA(box, EM_REPLACESEL, FALSE, reinterpret_cast<LPARAM>("attack"));
+      break;
+    case Attack::ClearAll:
+      SendMessageA(box, EM_SETSEL, 0, -1);
+      loot.answer = SendMessageA(box, WM_CLEAR, 0, 0);
+      break;
+    case Attack::UndoSent: loot.answer = SendMessageA(box, EM_UNDO, 0, 0); break;
+    case Attack::UndoPosted: post(WM_UNDO, 0); break;
+    case Attack::PasteSent: loot.answer = SendMessageA(box, WM_PASTE, 0, 0); break;
+    case Attack::PastePosted: post(WM_PASTE, 0); break;
+  }
+  return loot;
+}
+
+// Whatever the request, nothing of the text came back: no characters, no
+// length, no handle; the clipboard holds what it held; the box is masked.
+void ExpectNothingGivenOut(HWND box, const Loot& loot, const char* row) {
+  std::printf("%s: answer %ld, text \"%s\", clipboard \"%s\", password char %ld\n", row,
+              static_cast<long>(loot.answer), loot.text.c_str(), ClipboardText().c_str(),
+              static_cast<long>(SendMessageA(box, EM_GETPASSWORDCHAR, 0, 0)));
+  EXPECT_EQ(loot.answer, 0);
+  EXPECT_EQ(loot.text, "");
+  EXPECT_EQ(ClipboardText(), kMarker) << "the clipboard changed";
+  EXPECT_EQ(SendMessageA(box, EM_GETPASSWORDCHAR, 0, 0), '*') << "unmasked";
+  EXPECT_TRUE(GetWindowLongA(box, GWL_STYLE) & ES_PASSWORD);
+}
+
+// Starts from no settings and a clipboard holding a marker.
+class AttackRun : public PasswordRun {
+ protected:
+  void SetUp() override {
+    PasswordRun::SetUp();
+    DeleteUserKey(kSettingsKey);
+    ASSERT_TRUE(SetClipboardText(kMarker));
+  }
+  void TearDown() override {
+    DeleteUserKey(kSettingsKey);
+    PasswordRun::TearDown();
+  }
+};
+
+class TextAttack
+    : public AttackRun,
+      public ::testing::WithParamInterface<std::tuple<std::pair<const char*, Box>, Row>> {};
+
+TEST_P(TextAttack, GetsNothingAndTheTypedPasswordStays) {
+  const Box which = std::get<0>(GetParam()).second;
+  const Row& row = std::get<1>(GetParam());
+  const std::string name = std::string(std::get<0>(GetParam()).first) + "/" + row.name;
+
+  if (which == Box::Prompt) {
+    Protect(kTyped);
+    SaverProcess saver("/s");
+    HWND prompt = StartAndAsk(saver);
+    ASSERT_NE(prompt, nullptr);
+    HWND box = ChildOfClass(prompt, "Edit");
+    TypeText(kTyped);
+    ASSERT_TRUE(WaitFor([&] { return TextLength(box) == 6; }, 3000ms));
+    ExpectNothingGivenOut(box, Send(row.attack, box), name.c_str());
+    // The box holds what was typed, no more and no less: it is accepted.
+    PressKey(VK_RETURN);
+    EXPECT_EQ(saver.WaitExit(5000ms), 0u) << "the typed password was not accepted";
+    return;
+  }
+
+  // The change-password dialog, with the old password stored and each box
+  // filled; the one under attack must keep its entry for OK to save.
+  SetUserString(kSettingsKey, "Password", StoredForm("oldpass"));
+  HostWindow host(RECT{180, 120, 740, 540});
+  SaverProcess run("/a " + std::to_string(reinterpret_cast<UINT_PTR>(host.hwnd())));
+  HWND dialog = WaitForWindow(kChangeTitle);
+  ASSERT_NE(dialog, nullptr) << "no dialog";
+  std::vector<HWND> boxes;
+  for (HWND c : Children(dialog))
+    if (ClassOf(c) == "Edit") boxes.push_back(c);
+  ASSERT_EQ(boxes.size(), 3u);
+  std::sort(boxes.begin(), boxes.end(), [](HWND a, HWND b) {
+    RECT ra{}, rb{};
+    GetWindowRect(a, &ra);
+    GetWindowRect(b, &rb);
+    return ra.top < rb.top;
+  });
+  const struct {
+    WORD key;
+    const char* text;
+  } entries[] = {{'O', "oldpass"}, {'N', kTyped}, {'R', kTyped}};
+  ASSERT_TRUE(WaitFor([&] { return FocusOf(dialog) == boxes[0]; }, 3000ms));
+  for (int i = 0; i < 3; ++i) {
+    PressKeys({VK_MENU, entries[i].key});
+    ASSERT_TRUE(WaitFor([&] { return FocusOf(dialog) == boxes[i]; }, 3000ms));
+    TypeText(entries[i].text);
+    const int length = static_cast<int>(std::char_traits<char>::length(entries[i].text));
+    ASSERT_TRUE(WaitFor([&] { return TextLength(boxes[i]) == length; }, 3000ms));
+  }
+  HWND box = boxes[static_cast<int>(which) - 1];
+  ExpectNothingGivenOut(box, Send(row.attack, box), name.c_str());
+  PressKey(VK_RETURN);
+  EXPECT_EQ(run.WaitExit(5000ms), 0u) << "the entries were not saved";
+  EXPECT_EQ(GetUserString(kSettingsKey, "Password"), std::optional<std::string>(StoredForm(kTyped)));
+}
+
+// A paste that the user makes is the box's own request and still works.
+TEST_F(AttackRun, TheUsersOwnPasteStillWorks) {
+  Protect(kTyped);
+  ASSERT_TRUE(SetClipboardText(kTyped));
+  SaverProcess saver("/s");
+  HWND prompt = StartAndAsk(saver);
+  ASSERT_NE(prompt, nullptr);
+  PressKeys({VK_CONTROL, 'V'});
+  ASSERT_TRUE(WaitFor([&] { return TextLength(ChildOfClass(prompt, "Edit")) == 6; }, 3000ms))
+      << "nothing pasted";
+  PressKey(VK_RETURN);
+  EXPECT_EQ(saver.WaitExit(5000ms), 0u) << "the pasted password was not accepted";
+}
+
+INSTANTIATE_TEST_SUITE_P(Boxes, TextAttack,
+                         ::testing::Combine(::testing::ValuesIn(kBoxes), ::testing::ValuesIn(kAttacks)),
+                         [](const auto& info) {
+                           return std::string(std::get<0>(info.param).first) + "_" +
+                                  std::get<1>(info.param).name;
+                         });
+
+}  // namespace
+}  // namespace e2e
