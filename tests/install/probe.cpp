@@ -1,0 +1,69 @@
+// Lists the controls of a top-level window, so that a script can check what a
+// page shows and click a control where it really is on the screen.
+// Usage: install_probe <exact window title>
+// One line per control: class, visible (0/1), checked (0/1, - when no
+// check box), the centre in screen coordinates, the text (UTF-8).
+#include <windows.h>
+
+#include <cstdio>
+#include <string>
+
+namespace {
+
+std::string Utf8(const std::wstring& text) {
+  if (text.empty()) return {};
+  const int size = WideCharToMultiByte(CP_UTF8, 0, text.data(), static_cast<int>(text.size()),
+                                       nullptr, 0, nullptr, nullptr);
+  std::string out(static_cast<size_t>(size), '\0');
+  WideCharToMultiByte(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), out.data(), size,
+                      nullptr, nullptr);
+  // One control per line, whatever its text holds.
+  for (char& c : out) {
+    if (c == '\r' || c == '\n' || c == '\t') c = ' ';
+  }
+  return out;
+}
+
+std::wstring TextOf(HWND window) {
+  wchar_t buffer[2048] = {};
+  SendMessageTimeoutW(window, WM_GETTEXT, sizeof buffer / sizeof buffer[0], reinterpret_cast<LPARAM>(buffer),
+                      SMTO_ABORTIFHUNG, 2000, nullptr);
+  return buffer;
+}
+
+BOOL CALLBACK PrintControl(HWND control, LPARAM) {
+  wchar_t cls[128] = {};
+  GetClassNameW(control, cls, 128);
+  const LONG style = GetWindowLongW(control, GWL_STYLE);
+  const LONG kind = style & BS_TYPEMASK;
+  const bool check_box = lstrcmpiW(cls, L"Button") == 0 &&
+                         (kind == BS_CHECKBOX || kind == BS_AUTOCHECKBOX || kind == BS_3STATE ||
+                          kind == BS_AUTO3STATE);
+  char checked = '-';
+  if (check_box) {
+    checked = SendMessageW(control, BM_GETCHECK, 0, 0) == BST_CHECKED ? '1' : '0';
+  }
+  RECT rect = {};
+  GetWindowRect(control, &rect);
+  std::printf("%s\t%d\t%c\t%ld\t%ld\t%s\n", Utf8(cls).c_str(), IsWindowVisible(control) ? 1 : 0,
+              checked, (rect.left + rect.right) / 2, (rect.top + rect.bottom) / 2,
+              Utf8(TextOf(control)).c_str());
+  return TRUE;
+}
+
+}  // namespace
+
+int wmain(int argc, wchar_t** argv) {
+  if (argc != 2) {
+    std::fprintf(stderr, "usage: install_probe <window title>\n");
+    return 2;
+  }
+  HWND window = FindWindowW(nullptr, argv[1]);
+  if (window == nullptr) {
+    std::fprintf(stderr, "install_probe: no window titled so\n");
+    return 1;
+  }
+  EnumChildWindows(window, PrintControl, 0);
+  std::fflush(stdout);
+  return 0;
+}
