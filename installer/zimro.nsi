@@ -76,7 +76,7 @@ Var UninstallerFolder
 !insertmacro MUI_PAGE_FINISH
 
 !define MUI_UNCONFIRMPAGE_TEXT_TOP "${PRODUCT} ${VERSION} will be removed from the system folder, together with its settings and its saver password. Click Uninstall to continue."
-!define MUI_UNCONFIRMPAGE_TEXT_LOCATION "The screen saver is in:"
+!define MUI_UNCONFIRMPAGE_TEXT_LOCATION "Removing from:"
 !insertmacro MUI_UNPAGE_CONFIRM
 !insertmacro MUI_UNPAGE_INSTFILES
 
@@ -112,7 +112,9 @@ Function .onInit
 FunctionEnd
 
 Section "Zimro"
-  SetOutPath $SYSDIR
+  ; The folder by the name the system uses for it, so that the page's
+  ; details say where the saver really is.
+  SetOutPath $SaverFolder
   File "/oname=Zimro.scr" "${SCR}"
   !insertmacro FindSaver
   WriteRegStr HKCU "${DESKTOP_KEY}" "SCRNSAVE.EXE" $SaverShortPath

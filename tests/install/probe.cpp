@@ -1,6 +1,7 @@
 // Lists the controls of a top-level window, so that a script can check what a
 // page shows and click a control where it really is on the screen.
-// Usage: install_probe <exact window title>
+// Usage: install_probe <window title>; a title that goes on (a page's
+// ": Completed") still counts.
 // One line per control: class, visible (0/1), checked (0/1, - when no
 // check box), the centre in screen coordinates, the text (UTF-8).
 #include <windows.h>
@@ -51,6 +52,20 @@ BOOL CALLBACK PrintControl(HWND control, LPARAM) {
   return TRUE;
 }
 
+struct Search {
+  const wchar_t* title;
+  HWND found;
+};
+
+BOOL CALLBACK MatchTitle(HWND window, LPARAM param) {
+  auto* search = reinterpret_cast<Search*>(param);
+  if (!IsWindowVisible(window)) return TRUE;
+  const std::wstring text = TextOf(window);
+  if (text.rfind(search->title, 0) != 0) return TRUE;
+  search->found = window;
+  return FALSE;
+}
+
 }  // namespace
 
 int wmain(int argc, wchar_t** argv) {
@@ -58,9 +73,11 @@ int wmain(int argc, wchar_t** argv) {
     std::fprintf(stderr, "usage: install_probe <window title>\n");
     return 2;
   }
-  HWND window = FindWindowW(nullptr, argv[1]);
+  Search search = {argv[1], nullptr};
+  EnumWindows(MatchTitle, reinterpret_cast<LPARAM>(&search));
+  HWND window = search.found;
   if (window == nullptr) {
-    std::fprintf(stderr, "install_probe: no window titled so\n");
+    std::fprintf(stderr, "install_probe: no such window\n");
     return 1;
   }
   EnumChildWindows(window, PrintControl, 0);
