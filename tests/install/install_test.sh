@@ -73,8 +73,12 @@ reg_value() {
 }
 reg_has() { reg_value "$@" >/dev/null; }
 reg_key_exists() { wine reg query "$1" "$view" </dev/null >/dev/null 2>&1; }
-unix_path() { wine winepath -u "$1" </dev/null 2>/dev/null | tr -d '\r'; }
-win_path() { wine winepath -w "$1" </dev/null 2>/dev/null | tr -d '\r'; }
+# Paths as a program of the saver's word size sees them: Debian's "wine"
+# starts its tools as 32-bit programs, for which system32 is SysWOW64.
+own_wine=wine
+[ "$bits" = 64 ] && [ -x /usr/lib/wine/wine64 ] && own_wine=/usr/lib/wine/wine64
+unix_path() { "$own_wine" winepath -u "$1" </dev/null 2>/dev/null | tr -d '\r'; }
+win_path() { "$own_wine" winepath -w "$1" </dev/null 2>/dev/null | tr -d '\r'; }
 same_file() { cmp -s "$1" "$2"; }
 # Whether a Windows path names the file or folder at a Unix path.
 names() {
@@ -147,13 +151,13 @@ uninstall_silently() {
 
 # The change-password dialog of the installed saver, filled in as a user does.
 set_password() {
-  wine "$(win_path "$installed")" /a </dev/null >/dev/null 2>&1 &
+  "$own_wine" "$(win_path "$installed")" /a </dev/null >/dev/null 2>&1 &
   local pid=$!
-  x_wait_window '^Zimro Screen Saver Password$' 10 >/dev/null || { kill "$pid"; return 1; }
+  x_wait_window '^Zimro Screen Saver Password$' 10 >/dev/null || { kill "$pid" 2>/dev/null; return 1; }
   sleep 1
   xdotool type --delay 50 'Secret'; xdotool key Tab; xdotool type --delay 50 'Secret'
   click 'Zimro Screen Saver Password' OK
-  wait_exit "$pid" 5 || { kill "$pid"; return 1; }
+  wait_exit "$pid" 5 || { kill "$pid" 2>/dev/null; return 1; }
   [ -n "$(reg_value "$settings" Password)" ]
 }
 
