@@ -27,6 +27,12 @@ Unicode true
 !define DESKTOP_KEY "Control Panel\Desktop"
 !define SETTINGS_KEY "Software\Vandrel\Zimro Screen Saver"
 !define VENDOR_KEY "Software\Vandrel"
+; Both savers can be installed side by side; their entries tell them apart.
+!ifdef WIN64
+  !define ENTRY_NAME "${PRODUCT} (64-bit)"
+!else
+  !define ENTRY_NAME "${PRODUCT}"
+!endif
 
 Name "${PRODUCT} ${VERSION}"
 OutFile "${OUTFILE}"
@@ -121,7 +127,7 @@ Section "Zimro"
 
   SetOutPath $INSTDIR
   WriteUninstaller "$INSTDIR\Uninstall.exe"
-  WriteRegStr HKLM "${UNINSTALL_KEY}" "DisplayName" "${PRODUCT}"
+  WriteRegStr HKLM "${UNINSTALL_KEY}" "DisplayName" "${ENTRY_NAME}"
   WriteRegStr HKLM "${UNINSTALL_KEY}" "DisplayVersion" "${VERSION}"
   WriteRegStr HKLM "${UNINSTALL_KEY}" "Publisher" "${PUBLISHER}"
   WriteRegStr HKLM "${UNINSTALL_KEY}" "DisplayIcon" $SaverPath

@@ -5,7 +5,7 @@
 # entry), that an uninstall takes back all of it and the saver's password but
 # nothing of anybody else's, and an install over an existing one.
 # Usage: install_test.sh <Zimro-Setup.exe> <Zimro.scr it holds> <work dir>
-#          <install_probe.exe> <desk.cpl stand-in> <32|64> <version> <screenshot dir>
+#          <install_probe.exe> <desk.cpl stand-in> <32|64> <screenshot dir>
 set -uo pipefail
 setup=$(realpath "$1")
 scr=$(realpath "$2")
@@ -13,8 +13,7 @@ work=$3
 probe=$(realpath "$4")
 desk_stub=$(realpath "$5")
 bits=$6
-version=$7
-shots=$8
+shots=$7
 here=$(cd "$(dirname "$0")" && pwd)
 . "$here/../../scripts/drive.sh"
 
@@ -52,8 +51,6 @@ desktop='HKCU\Control Panel\Desktop'
 settings='HKCU\Software\Vandrel\Zimro Screen Saver'
 vendor='HKCU\Software\Vandrel'
 uninstall_key='HKLM\Software\Microsoft\Windows\CurrentVersion\Uninstall\Zimro'
-setup_title="Zimro Screen Saver $version Setup"
-uninstall_title="Zimro Screen Saver $version Uninstall"
 
 # The installer's system folder: for the 32-bit saver in a 64-bit prefix the
 # one of 32-bit programs, for the 64-bit saver the system's own.
@@ -64,6 +61,9 @@ else
 fi
 installed="$folder/Zimro.scr"
 view="/reg:$bits"
+# Both savers can be installed side by side; their entries tell them apart.
+entry_name="Zimro Screen Saver"
+[ "$bits" = 64 ] && entry_name="Zimro Screen Saver (64-bit)"
 
 # A value as text (a DWORD as "0x..."); empty and a failure when it is not there.
 reg_value() {
@@ -90,6 +90,16 @@ absent() { [ ! -e "$1" ]; }
 not() { ! "$@"; }
 equals() { [ "$1" = "$2" ]; }
 at_least() { [ "$1" -ge "$2" ]; }
+
+# The version as the saver's own version block gives it; the installer's
+# pages, its entry and its own version block must all say the same.
+version=$(wine "$probe" --version "$(win_path "$scr")" </dev/null 2>/dev/null | tr -d '\r')
+echo "   the saver's version: ${version:-none}"
+check "the saver has a version" test -n "$version"
+check "the installer's version block carries the saver's version" \
+  equals "$(wine "$probe" --version "$(win_path "$setup")" </dev/null 2>/dev/null | tr -d '\r')" "$version"
+setup_title="Zimro Screen Saver $version Setup"
+uninstall_title="Zimro Screen Saver $version Uninstall"
 
 # --- the installer's pages, through the controls Wine gives them ---------
 # One line per control of the window: class, visible, checked, x, y, text.
@@ -172,7 +182,7 @@ expect_installed() {
   uninstaller=$(reg_value "$uninstall_key" UninstallString)
   echo "   UninstallString = $uninstaller"
   check "the uninstall entry names its uninstaller" test -f "$(uninstaller_path)"
-  check "the uninstall entry's name" equals "$(reg_value "$uninstall_key" DisplayName)" "Zimro Screen Saver"
+  check "the uninstall entry's name" equals "$(reg_value "$uninstall_key" DisplayName)" "$entry_name"
   check "the uninstall entry's version is the version block's" equals "$(reg_value "$uninstall_key" DisplayVersion)" "$version"
   check "the uninstall entry's publisher" equals "$(reg_value "$uninstall_key" Publisher)" "Vandrel"
   check "the uninstall entry's icon is the saver's" names "$(reg_value "$uninstall_key" DisplayIcon)" "$installed"

@@ -1,7 +1,8 @@
 // Lists the controls of a top-level window, so that a script can check what a
 // page shows and click a control where it really is on the screen.
 // Usage: install_probe <window title>; a title that goes on (a page's
-// ": Completed") still counts.
+// ": Completed") still counts. install_probe --version <file> prints the
+// ProductVersion text of the file's version block.
 // One line per control: class, visible (0/1), checked (0/1, - when no
 // check box), the centre in screen coordinates, the text (UTF-8).
 #include <windows.h>
@@ -52,6 +53,34 @@ BOOL CALLBACK PrintControl(HWND control, LPARAM) {
   return TRUE;
 }
 
+int PrintVersion(const wchar_t* file) {
+  DWORD ignored = 0;
+  const DWORD size = GetFileVersionInfoSizeW(file, &ignored);
+  if (size == 0) return 1;
+  std::string block(size, '\0');
+  if (!GetFileVersionInfoW(file, 0, size, block.data())) return 1;
+  struct Translation {
+    WORD language;
+    WORD codePage;
+  };
+  Translation* translation = nullptr;
+  UINT length = 0;
+  if (!VerQueryValueW(block.data(), L"\\VarFileInfo\\Translation", reinterpret_cast<void**>(&translation),
+                      &length) ||
+      length < sizeof(Translation)) {
+    return 1;
+  }
+  wchar_t path[64] = {};
+  wsprintfW(path, L"\\StringFileInfo\\%04x%04x\\ProductVersion", translation->language,
+            translation->codePage);
+  wchar_t* text = nullptr;
+  if (!VerQueryValueW(block.data(), path, reinterpret_cast<void**>(&text), &length) || length == 0) {
+    return 1;
+  }
+  std::printf("%s\n", Utf8(std::wstring(text, wcsnlen(text, length))).c_str());
+  return 0;
+}
+
 struct Search {
   const wchar_t* title;
   HWND found;
@@ -69,8 +98,9 @@ BOOL CALLBACK MatchTitle(HWND window, LPARAM param) {
 }  // namespace
 
 int wmain(int argc, wchar_t** argv) {
+  if (argc == 3 && lstrcmpW(argv[1], L"--version") == 0) return PrintVersion(argv[2]);
   if (argc != 2) {
-    std::fprintf(stderr, "usage: install_probe <window title>\n");
+    std::fprintf(stderr, "usage: install_probe <window title> | --version <file>\n");
     return 2;
   }
   Search search = {argv[1], nullptr};
