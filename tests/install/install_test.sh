@@ -38,6 +38,8 @@ finish() {
   if [ "$failed" -eq 0 ] && [ "$passed" -gt 0 ]; then echo "install test: PASS"; else echo "install test: FAIL"; fi
 }
 trap finish EXIT
+# A run cut short (ctest's time-out) still stops what it started.
+trap 'exit 1' TERM INT
 
 # The display of the test run serves as well as a new one.
 [ -n "${DISPLAY:-}" ] && export ZIMRO_USE_DISPLAY=1
@@ -111,8 +113,18 @@ shows_any_case() { visible_texts "$1" | grep -qiF -- "$2"; }
 no_text_has() { ! visible_texts "$1" | grep -qiF -- "$2"; }
 # 1 or 0 for the visible check box with that text, nothing when there is none.
 check_state() { controls "$1" | awk -F'\t' -v t="$2" '$6 == t && $2 == 1 { print $3; exit }'; }
+# Gives up soon when there is no such window at all.
 wait_shows() {
-  for _ in $(seq 1 60); do shows "$1" "$2" && return 0; sleep 0.2; done
+  local list misses=0
+  for _ in $(seq 1 60); do
+    if list=$(controls "$1"); then
+      awk -F'\t' '$2 == 1 { print $6 }' <<<"$list" | grep -qF -- "$2" && return 0
+    else
+      misses=$((misses + 1))
+      [ "$misses" -ge 30 ] && break
+    fi
+    sleep 0.2
+  done
   echo "   no '$2' in the window '$1'"
   return 1
 }
