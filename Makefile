@@ -1,5 +1,5 @@
 # Thin wrapper: the scripts under scripts/ do the work and install what they need.
-.PHONY: soak setup build run host test fuzz bench installer demo clean
+.PHONY: soak setup build run host test fuzz bench installer demo docs clean
 
 setup:
 	@bash scripts/setup.sh
@@ -23,6 +23,10 @@ installer: build
 # Every mode under Wine on a virtual display, screenshots in build/screenshots/.
 demo: build
 	bash scripts/demo.sh
+
+# The README's pictures in docs/, from the demo's shots (scripts/docs.sh).
+docs: build
+	bash scripts/docs.sh
 
 test:
 	bash scripts/test.sh
