@@ -125,6 +125,20 @@ HWND Label::CreateWindowFor(HWND parent, RECT r) {
 
 HBRUSH Label::OnColor(HDC dc) { return Control::OnColor(dc); }
 
+SIZE Label::TextExtent() {
+  if (!hwnd_) return {};
+  RECT client{};
+  GetClientRect(hwnd_, &client);
+  const std::string text = Text();
+  HDC dc = GetDC(hwnd_);
+  HGDIOBJ old = SelectObject(dc, font());
+  RECT r{0, 0, client.right, 0};
+  DrawTextA(dc, text.c_str(), -1, &r, DT_CALCRECT | DT_WORDBREAK | DT_EXPANDTABS);
+  SelectObject(dc, old);
+  ReleaseDC(hwnd_, dc);
+  return {r.right - r.left, r.bottom - r.top};
+}
+
 char Label::AccessKey() const {
   const std::string caption = Text();
   for (size_t i = 0; i + 1 < caption.size(); ++i) {

@@ -89,6 +89,9 @@ class Label : public Control {
   // The character after a single "&" in the caption, upper-cased; 0 when
   // the caption has none. It moves the focus to the control declared next.
   char AccessKey() const;
+  // Its text as it is laid out in its client area with its font: the widest
+  // line and the height of all lines, in pixels.
+  SIZE TextExtent();
 
  protected:
   HWND CreateWindowFor(HWND parent, RECT pixels) override;
