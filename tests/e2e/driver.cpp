@@ -183,8 +183,9 @@ bool XInput() {
 
 void RunXdotool(const std::string& args) {
   static int runs = 0;
+  static const ULONGLONG started = GetTickCount64();
   const std::string mark = "/tmp/zimro-x-input-" + std::to_string(GetCurrentProcessId()) + "-" +
-                           std::to_string(++runs);
+                           std::to_string(started) + "-" + std::to_string(++runs);
   std::string command = "/bin/sh -c \"/usr/bin/xdotool " + args + "; : > " + mark + "\"";
   STARTUPINFOA si{};
   si.cb = sizeof si;
@@ -248,6 +249,11 @@ void MoveMouseTo(int x, int y) {
   if (XInput()) {
     // The X screen starts at the virtual screen's top-left corner.
     RunXdotool("mousemove " + std::to_string(x - vx) + " " + std::to_string(y - vy));
+    // Done once Wine has seen the movement, so that none arrives later.
+    WaitFor([&] {
+      POINT at{};
+      return GetCursorPos(&at) && at.x == x && at.y == y;
+    }, 2000ms, 5ms);
   } else {
     Send(in);
   }
