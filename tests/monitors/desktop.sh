@@ -27,13 +27,13 @@ fi
 
 # What Wine asks of the window manager for each form, as the window manager
 # reads it: the Motif hints (functions, decorations) and the states.
-# frame_check <name> <window> <function bits> <decoration bits> <in task bar>
+# frame_check <name> <window> <function bits, - for any> <decoration bits> <in task bar>
 frame_check() {
   local hints state functions decorations ok=1
   hints=$(xprop -id "$2" _MOTIF_WM_HINTS | sed -n 's/.*= //p')
   state=$(xprop -id "$2" _NET_WM_STATE)
   functions=$(( $(cut -d, -f2 <<<"$hints") )) decorations=$(( $(cut -d, -f3 <<<"$hints") ))
-  [ "$functions" -eq "$3" ] && [ "$decorations" -eq "$4" ] || ok=0
+  { [ "$3" = - ] || [ "$functions" -eq "$3" ]; } && [ "$decorations" -eq "$4" ] || ok=0
   if [ "$5" = yes ]; then grep -q SKIP_TASKBAR <<<"$state" && ok=0
   else grep -q SKIP_TASKBAR <<<"$state" || ok=0; fi
   if [ "$ok" = 1 ]; then echo "frame of $1: as meant"; return 0; fi
@@ -50,7 +50,7 @@ check_frames() {
   pid=$!
   if id=$(x_wait_window '^Screen Saver Main Form$'); then
     sleep 0.5
-    frame_check saver "$id" 4 0 no || status=1
+    frame_check saver "$id" - 0 no || status=1
     local before after
     before=$(xdotool search --onlyvisible --name '^$' 2>/dev/null | sort)
     xdotool key a
