@@ -13,14 +13,33 @@ wine_env_start_xterm
 wine_env_hold_desktop "$holder"
 
 status=0
+# run_each <name> <gtest filter> <fewest>: each case in a process of its own.
+# (A test process that has started Unix programs for its X input, and then
+# a Saver Host run, sees no window of a later program come up.)
+run_each() {
+  local suite="" line count=0 failed=0
+  while IFS= read -r line; do
+    line=${line%%#*}; line=${line%"${line##*[! ]}"}
+    case "$line" in
+      "  "*) count=$((count + 1))
+             run_cases "$1-$count" "$suite${line#  }" 1 >"$work/$1-$count.summary" || failed=1
+             grep -q FAILED "$work/$1-$count.summary" && cat "$work/$1-$count.summary" ;;
+      *.) suite=$line ;;
+    esac
+  done < <(wine "$e2e" --gtest_list_tests --gtest_filter="$2" </dev/null 2>/dev/null | tr -d '\r')
+  if [ "$count" -lt "$3" ] || [ "$failed" -ne 0 ]; then
+    echo "$1: FAILED ($count cases, some failed or too few)"; return 1
+  fi
+  echo "$1: $count passed"
+}
 # "/s" over the xterm and the closing inputs.
-run_cases Saver 'SaverRun.*' 5 || status=1
+run_each Saver 'SaverRun.*' 5 || status=1
 # The password path by keyboard only: a wrong password and its box, every
 # way out of the prompt, and the idle timeout, each followed by a key and
 # the right password.
-run_cases Password 'Passwords/Answer.*/SameText:Passwords/Answer.*/ShorterByOne:Ways/LeavingThePrompt.*:PasswordRun.PromptOpens*:PasswordRun.IdlePrompt*' 9 || status=1
+run_each Password 'Passwords/Answer.*/SameText:Passwords/Answer.*/ShorterByOne:Ways/LeavingThePrompt.*:PasswordRun.PromptOpens*:PasswordRun.IdlePrompt*' 9 || status=1
 # "/a" and "/c" take the keyboard; Saver Host's buttons.
-run_cases Dialogs 'Stored/Opening.*:Switches/SetupSwitch.*:Button/Switching.*' 6 || status=1
+run_each Dialogs 'Stored/Opening.*:Switches/SetupSwitch.*:Button/Switching.*' 8 || status=1
 if [ -n "$layout" ]; then
   run_cases LabelLayout '*LabelLayout.*' 3 "$layout" || status=1
 fi
