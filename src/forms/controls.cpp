@@ -128,13 +128,19 @@ void ForgetLabel(const Label* label) {
 }
 WNDPROC g_staticProc = nullptr;
 
-// One line as DrawText measures it: "&" marks an access key and takes no room.
+// One line as DrawText measures it ("&" marks an access key and takes no
+// room). A scalable face's glyphs are placed one by one at whole pixels, so
+// the ink can end a pixel past the measured extent (under Wine a label's
+// last colon fell just outside it): such a line takes one pixel more.
 int LineWidth(HDC dc, std::string_view text) {
   if (text.empty()) return 0;
   RECT r{0, 0, 0, 0};
   DrawTextA(dc, text.data(), static_cast<int>(text.size()), &r,
             DT_CALCRECT | DT_SINGLELINE | DT_EXPANDTABS);
-  return r.right - r.left;
+  TEXTMETRICA metrics{};
+  GetTextMetricsA(dc, &metrics);
+  const bool scalable = (metrics.tmPitchAndFamily & (TMPF_VECTOR | TMPF_TRUETYPE)) != 0;
+  return r.right - r.left + (scalable ? 1 : 0);
 }
 
 }  // namespace
@@ -162,9 +168,10 @@ HWND Label::CreateWindowFor(HWND parent, RECT r) {
     HGDIOBJ old = SelectObject(dc, font());
     RECT text{0, 0, 0, 0};
     DrawTextA(dc, layout().caption, -1, &text, DT_CALCRECT | DT_SINGLELINE);
+    const int width = LineWidth(dc, layout().caption);
     SelectObject(dc, old);
     ReleaseDC(w, dc);
-    SetWindowPos(w, nullptr, 0, 0, text.right, text.bottom, SWP_NOMOVE | SWP_NOZORDER);
+    SetWindowPos(w, nullptr, 0, 0, width, text.bottom, SWP_NOMOVE | SWP_NOZORDER);
   }
   return w;
 }
