@@ -2,7 +2,9 @@
 # Runs every mode of the saver under Wine on a virtual display and takes a
 # screenshot of each into build/screenshots/: the full-screen saver, the
 # password prompt over it, the change-password dialog over a host, the
-# preview in the host's window, and the setup dialog.
+# preview in the host's window, and the setup dialog; then all of it again
+# under a window manager in a prefix as Wine makes it, with an xterm open,
+# into build/screenshots/desktop/.
 set -uo pipefail
 cd "$(dirname "$0")/.."
 root=$PWD
@@ -13,30 +15,38 @@ use_build demo || exit 1
 # Always a display of our own, so that the shots show nothing else.
 unset ZIMRO_USE_DISPLAY
 trap wine_env_stop EXIT
-echo "demo: starting a virtual display and a fresh Wine prefix"
-wine_env_start "$build/wine/demo-prefix"
-wine_env_hold_desktop "$build/win32/hold_desktop.exe"
-mkdir -p "$shots"
-rm -f "$shots"/*.png
 
-settings='HKCU\Software\Vandrel\Zimro Screen Saver'
-desktop='HKCU\Control Panel\Desktop'
-wait_for() {
-  x_wait_window "$1" >/dev/null && return 0
-  echo "demo: no window titled '$1' appeared"
-  return 1
+# demo_pass <prefix> <screenshot folder>: every mode, one shot each.
+demo_pass() {
+  local shots=$2
+  echo "demo: starting a virtual display and a fresh Wine prefix"
+  wine_env_start "$1"
+  wine_env_hold_desktop "$build/win32/hold_desktop.exe"
+  [ "${WINE_ENV_DESKTOP:-0}" = 1 ] && wine_env_start_xterm
+  mkdir -p "$shots"
+  rm -f "$shots"/*.png
+  settings='HKCU\Software\Vandrel\Zimro Screen Saver'
+  desktop='HKCU\Control Panel\Desktop'
+  wait_for() {
+    x_wait_window "$1" >/dev/null && return 0
+    echo "demo: no window titled '$1' appeared"
+    return 1
 }
 shot() { screenshot demo "$shots/$1.png"; }
 ended() { wait_exit "$1" || kill "$1" 2>/dev/null; }
 
 # Where a control of a window lies on the screen. Wine draws the frame of an
 # unmanaged window inside its X window, so the client area starts below the
-# caption; a few pixels off still land inside a button.
+# caption; a window manager draws it outside. A few pixels off still land
+# inside a button.
 click_client() {
-  local id x y
+  local id x y frame=22 border=3
+  [ "${WINE_ENV_DESKTOP:-0}" = 1 ] && frame=0 border=0
   id=$(xdotool search --onlyvisible --name "$1" | head -n 1)
-  eval "$(xdotool getwindowgeometry --shell "$id")"
-  xdotool mousemove $((X + 3 + $2)) $((Y + 22 + $3)) click 1
+  # Where the X window itself is, inside whatever frame holds it.
+  X=$(xwininfo -id "$id" | sed -n 's/.*Absolute upper-left X: *//p')
+  Y=$(xwininfo -id "$id" | sed -n 's/.*Absolute upper-left Y: *//p')
+  xdotool mousemove $((X + border + $2)) $((Y + frame + $3)) click 1
 }
 
 echo "demo: the full-screen saver"
@@ -86,4 +96,10 @@ setup=$!
 wait_for '^Zimro Screensaver Setup$' && sleep 1 && shot 5-setup
 xdotool key Return
 ended "$setup"
+wine_env_stop
+}
+
+demo_pass "$build/wine/demo-prefix" "$shots"
+echo "demo: again on a desktop with a window manager"
+WINE_ENV_DESKTOP=1 demo_pass "$build/wine/demo-desktop-prefix" "$shots/desktop"
 echo "demo: done"

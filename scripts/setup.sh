@@ -9,6 +9,8 @@ have_pkg() { dpkg-query -W -f='${Status}' "$1" 2>/dev/null | grep -q 'install ok
 packages=(wine wine32:i386 wine64 xvfb xdotool x11-utils x11-xserver-utils
           mingw-w64 g++-mingw-w64-i686 cmake ninja-build googletest
           imagemagick python3 nsis clang libclang-rt-14-dev)
+# A window manager for the tests on a desktop as users have it.
+packages+=(openbox xterm)
 for p in "${packages[@]}"; do have_pkg "$p" || need+=("$p"); done
 [ ${#need[@]} -eq 0 ] && exit 0
 

@@ -1,6 +1,8 @@
 # Sourced by the run and test scripts: a virtual X display, a fresh Wine
 # prefix and a persistent wineserver, all stopped again by process id.
 # Usage: wine_env_start <prefix dir> [screen geometry]; ...; wine_env_stop
+# With WINE_ENV_DESKTOP=1 the display gets a window manager (openbox) and the
+# prefix stays as Wine makes it: managed windows, no fonts linked into it.
 
 WINE_ENV_PIDS=()
 
@@ -25,11 +27,13 @@ wine_env_start() {
     export DISPLAY=":$n"
     for _ in $(seq 1 100); do [ -e "/tmp/.X11-unix/X$n" ] && break; sleep 0.05; done
   fi
+  [ "${WINE_ENV_DESKTOP:-0}" = 1 ] && wine_env_start_window_manager "$logdir"
   rm -rf "$prefix"
   mkdir -p "$prefix"
   export WINEPREFIX=$prefix WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
   wine_env_start_server
   wine wineboot -i </dev/null >"$logdir/wineboot.log" 2>&1 || true
+  [ "${WINE_ENV_DESKTOP:-0}" = 1 ] && return 0
   # Debian's Wine does not find the fonts it brings (MS Sans Serif, Tahoma,
   # Marlett for the caption buttons): without them every dialog falls back to
   # another face with other metrics.
@@ -39,6 +43,28 @@ wine_env_start() {
   # Without a window manager, Wine waits ~2 s whenever a full-screen window
   # hides or goes away; unmanaged windows do not.
   wine reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /t REG_SZ /d N /f </dev/null >/dev/null 2>&1
+}
+
+# openbox in its default configuration, as a user's desktop has it; ready
+# once it has claimed the root window.
+wine_env_start_window_manager() {
+  openbox </dev/null >"$1/openbox.log" 2>&1 &
+  WINE_ENV_PIDS+=($!)
+  for _ in $(seq 1 100); do
+    xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && break
+    sleep 0.05
+  done
+}
+
+# Another program's window on the desktop, in front and with the keyboard
+# when the case starts.
+wine_env_start_xterm() {
+  xterm -geometry 80x24+40+40 -title 'Other Program' </dev/null >/dev/null 2>&1 &
+  WINE_ENV_PIDS+=($!)
+  for _ in $(seq 1 100); do
+    xdotool search --onlyvisible --name '^Other Program$' >/dev/null 2>&1 && break
+    sleep 0.05
+  done
 }
 
 # A persistent server for WINEPREFIX. Foreground mode keeps its pid ours to

@@ -1,5 +1,7 @@
 #include "forms/controls.h"
 
+#include "forms/text_layout.h"
+
 #include <commctrl.h>
 
 #include <algorithm>
@@ -103,27 +105,168 @@ HBRUSH Control::OnColor(HDC dc) {
 
 // Label
 
+namespace {
+
+// The labels whose windows this program made, by window: the window's own
+// slots are open to other programs.
+struct LabelWindow {
+  HWND window;
+  Label* label;
+};
+std::vector<LabelWindow>& LabelWindows() {
+  static std::vector<LabelWindow> windows;
+  return windows;
+}
+Label* LabelOf(HWND window) {
+  for (const LabelWindow& w : LabelWindows())
+    if (w.window == window) return w.label;
+  return nullptr;
+}
+void ForgetLabel(const Label* label) {
+  auto& windows = LabelWindows();
+  std::erase_if(windows, [&](const LabelWindow& w) { return w.label == label; });
+}
+WNDPROC g_staticProc = nullptr;
+
+// One line as DrawText measures it ("&" marks an access key and takes no
+// room). A scalable face's glyphs are placed one by one at whole pixels, so
+// the ink can end a pixel past the measured extent (under Wine a label's
+// last colon fell just outside it): such a line takes one pixel more.
+int LineWidth(HDC dc, std::string_view text) {
+  if (text.empty()) return 0;
+  RECT r{0, 0, 0, 0};
+  DrawTextA(dc, text.data(), static_cast<int>(text.size()), &r,
+            DT_CALCRECT | DT_SINGLELINE | DT_EXPANDTABS);
+  TEXTMETRICA metrics{};
+  GetTextMetricsA(dc, &metrics);
+  const bool scalable = (metrics.tmPitchAndFamily & (TMPF_VECTOR | TMPF_TRUETYPE)) != 0;
+  return r.right - r.left + (scalable ? 1 : 0);
+}
+
+}  // namespace
+
 Label::Label(Form& form, ControlLayout layout, bool autoSize) : Control(form, layout), autoSize_(autoSize) {}
+
+Label::~Label() { ForgetLabel(this); }
 
 HWND Label::CreateWindowFor(HWND parent, RECT r) {
   HWND w = CreateWindowExA(0, "STATIC", layout().caption, WS_CHILD | WS_VISIBLE | SS_LEFT, r.left,
                            r.top, r.right - r.left, r.bottom - r.top, parent,
                            reinterpret_cast<HMENU>(static_cast<INT_PTR>(id())), App::Instance(),
                            nullptr);
-  if (w && autoSize_) {
+  if (!w) return w;
+  ForgetLabel(this);
+  LabelWindows().push_back({w, this});
+  // The system's static control keeps the text, the font and the
+  // notifications; the painting is ours.
+  auto previous = reinterpret_cast<WNDPROC>(
+      SetWindowLongPtrA(w, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&Label::WindowProc)));
+  if (!g_staticProc) g_staticProc = previous;
+  if (autoSize_) {
     // An auto-sized label is exactly as large as its one line of text.
     HDC dc = GetDC(w);
     HGDIOBJ old = SelectObject(dc, font());
     RECT text{0, 0, 0, 0};
     DrawTextA(dc, layout().caption, -1, &text, DT_CALCRECT | DT_SINGLELINE);
+    const int width = LineWidth(dc, layout().caption);
     SelectObject(dc, old);
     ReleaseDC(w, dc);
-    SetWindowPos(w, nullptr, 0, 0, text.right, text.bottom, SWP_NOMOVE | SWP_NOZORDER);
+    SetWindowPos(w, nullptr, 0, 0, width, text.bottom, SWP_NOMOVE | SWP_NOZORDER);
   }
   return w;
 }
 
+std::vector<Label::Line> Label::Lines(HDC dc, int width) {
+  const std::string text = Text();
+  std::vector<Line> lines;
+  if (autoSize_) {
+    lines.push_back({text, LineWidth(dc, text)});
+    return lines;
+  }
+  const auto measure = [dc](std::string_view piece) { return LineWidth(dc, piece); };
+  for (const TextLine& line : WrapText(text, width, measure)) {
+    std::string piece = text.substr(line.begin, line.end - line.begin);
+    const int pieceWidth = LineWidth(dc, piece);
+    lines.push_back({std::move(piece), pieceWidth});
+  }
+  return lines;
+}
+
+SIZE Label::TextExtent() {
+  if (!hwnd_) return {};
+  RECT client{};
+  GetClientRect(hwnd_, &client);
+  HDC dc = GetDC(hwnd_);
+  HGDIOBJ old = SelectObject(dc, font());
+  TEXTMETRICA metrics{};
+  GetTextMetricsA(dc, &metrics);
+  SIZE extent{0, 0};
+  for (const Line& line : Lines(dc, client.right)) {
+    extent.cx = std::max<LONG>(extent.cx, line.width);
+    extent.cy += metrics.tmHeight;
+  }
+  SelectObject(dc, old);
+  ReleaseDC(hwnd_, dc);
+  return extent;
+}
+
+void Label::Paint(HDC dc) {
+  RECT client{};
+  GetClientRect(hwnd_, &client);
+  // The colours come from the form, as for any static control.
+  auto brush = reinterpret_cast<HBRUSH>(SendMessageA(GetParent(hwnd_), WM_CTLCOLORSTATIC,
+                                                     reinterpret_cast<WPARAM>(dc),
+                                                     reinterpret_cast<LPARAM>(hwnd_)));
+  FillRect(dc, &client, brush ? brush : GetSysColorBrush(COLOR_BTNFACE));
+  HGDIOBJ old = SelectObject(dc, font());
+  SetBkMode(dc, TRANSPARENT);
+  if (!IsWindowEnabled(hwnd_)) SetTextColor(dc, GetSysColor(COLOR_GRAYTEXT));
+  TEXTMETRICA metrics{};
+  GetTextMetricsA(dc, &metrics);
+  const bool hidePrefix = (SendMessageA(hwnd_, WM_QUERYUISTATE, 0, 0) & UISF_HIDEACCEL) != 0;
+  int y = 0;
+  for (const Line& line : Lines(dc, client.right)) {
+    RECT r{0, y, client.right, y + metrics.tmHeight};
+    DrawTextA(dc, line.text.c_str(), static_cast<int>(line.text.size()), &r,
+              DT_SINGLELINE | DT_EXPANDTABS | DT_NOCLIP | (hidePrefix ? DT_HIDEPREFIX : 0));
+    y += metrics.tmHeight;
+  }
+  SelectObject(dc, old);
+}
+
+LRESULT CALLBACK Label::WindowProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
+  Label* label = LabelOf(hwnd);
+  WNDPROC platform = g_staticProc ? g_staticProc : &DefWindowProcA;
+  if (!label) return CallWindowProcA(platform, hwnd, msg, wParam, lParam);
+  switch (msg) {
+    case WM_ERASEBKGND:
+      return 1;  // Paint covers every pixel
+    case WM_PAINT: {
+      PaintScope paint(hwnd);
+      label->Paint(paint.dc());
+      return 0;
+    }
+    case WM_SETTEXT:
+    case WM_ENABLE:
+    case WM_SETFONT:
+    case WM_UPDATEUISTATE: {
+      // The static control may draw the change at once in its own layout.
+      const LRESULT result = CallWindowProcA(platform, hwnd, msg, wParam, lParam);
+      InvalidateRect(hwnd, nullptr, FALSE);
+      return result;
+    }
+    case WM_NCDESTROY:
+      ForgetLabel(label);
+      label->hwnd_ = nullptr;
+      break;
+    default:
+      break;
+  }
+  return CallWindowProcA(platform, hwnd, msg, wParam, lParam);
+}
+
 HBRUSH Label::OnColor(HDC dc) { return Control::OnColor(dc); }
+
 
 char Label::AccessKey() const {
   const std::string caption = Text();

@@ -6,6 +6,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "forms/app.h"
 #include "forms/form.h"
@@ -82,19 +83,33 @@ class Control {
   UniqueBrush brush_;
 };
 
-// A label: static text with the form's colours, wrapping at its width.
+// A label: static text with the form's colours, wrapping at its width. It
+// lays its lines out itself, so that they break where they do on Windows.
 class Label : public Control {
  public:
   Label(Form& form, ControlLayout layout, bool autoSize = false);
+  ~Label() override;
   HBRUSH OnColor(HDC dc) override;
   // The character after a single "&" in the caption, upper-cased; 0 when
   // the caption has none. It moves the focus to the control declared next.
   char AccessKey() const;
+  // Its text as it is laid out in its client area with its font: the widest
+  // line and the height of all lines, in pixels.
+  SIZE TextExtent();
 
  protected:
   HWND CreateWindowFor(HWND parent, RECT pixels) override;
 
  private:
+  static LRESULT CALLBACK WindowProc(HWND, UINT, WPARAM, LPARAM);
+  struct Line {
+    std::string text;
+    int width;
+  };
+  // The caption's lines in the client width, measured on `dc` with the font.
+  std::vector<Line> Lines(HDC dc, int width);
+  void Paint(HDC dc);
+
   bool autoSize_;
 };
 

@@ -118,6 +118,59 @@ bool FontInstalled(const char* face) {
   return found;
 }
 
+namespace {
+
+// For a face that is missing and names no stand-in of its own: the faces
+// Wine ships, then sans faces that other systems bring.
+constexpr const char* kStandInFaces[] = {"MS Sans Serif",   "Tahoma",      "Microsoft Sans Serif",
+                                         "Arial",           "Liberation Sans", "Nimbus Sans",
+                                         "DejaVu Sans"};
+
+// The first of them this system has, looked for once.
+const char* StandInFace() {
+  static const char* const chosen = [] {
+    for (const char* face : kStandInFaces)
+      if (FontInstalled(face)) return face;
+    return static_cast<const char*>(nullptr);
+  }();
+  return chosen;
+}
+
+LOGFONTA FontOf(const char* face, int pixels, bool bold) {
+  LOGFONTA lf{};
+  lf.lfHeight = -pixels;
+  lf.lfWeight = bold ? FW_BOLD : FW_NORMAL;
+  lf.lfCharSet = DEFAULT_CHARSET;
+  lf.lfQuality = DEFAULT_QUALITY;
+  lstrcpynA(lf.lfFaceName, face, LF_FACESIZE);
+  return lf;
+}
+
+constexpr char kSample[] = "abcdefghijklmnopqrstuvwxyz ABCDEFGHIJKLMNOPQRSTUVWXYZ 0123456789";
+
+int SampleWidth(const char* face, int pixels, bool bold) {
+  const LOGFONTA lf = FontOf(face, pixels, bold);
+  UniqueFont font(CreateFontIndirectA(&lf));
+  HDC screen = GetDC(nullptr);
+  HGDIOBJ old = SelectObject(screen, font.get());
+  SIZE size{};
+  GetTextExtentPoint32A(screen, kSample, static_cast<int>(sizeof kSample - 1), &size);
+  SelectObject(screen, old);
+  ReleaseDC(nullptr, screen);
+  return size.cx;
+}
+
+// How wide the sample is in MS Sans Serif, the face the layouts were made
+// with: a bitmap face, it grows in steps of pixel height.
+int MsSansSerifSampleWidth(int pixels, bool bold) {
+  const int step = pixels < 13 ? 0 : pixels < 16 ? 1 : pixels < 32 ? 2 : 3;
+  constexpr int kRegular[] = {389, 481, 581, 1162};
+  constexpr int kBold[] = {453, 545, 645, 1226};
+  return bold ? kBold[step] : kRegular[step];
+}
+
+}  // namespace
+
 HFONT Form::Font(const FontStyle& style) {
   for (auto& cached : fonts_) {
     if (std::string_view(cached.style.face) == style.face && cached.style.points == style.points &&
@@ -128,12 +181,18 @@ HFONT Form::Font(const FontStyle& style) {
   HDC screen = GetDC(nullptr);
   const int dpi = GetDeviceCaps(screen, LOGPIXELSY);
   ReleaseDC(nullptr, screen);
-  LOGFONTA lf{};
-  lf.lfHeight = -static_cast<LONG>(std::lround(style.points * static_cast<float>(dpi) / 72.0f));
-  lf.lfWeight = style.bold ? FW_BOLD : FW_NORMAL;
-  lf.lfCharSet = DEFAULT_CHARSET;
-  lf.lfQuality = DEFAULT_QUALITY;
-  lstrcpynA(lf.lfFaceName, style.face, LF_FACESIZE);
+  int pixels = static_cast<int>(std::lround(style.points * static_cast<float>(dpi) / 72.0f));
+  const char* face = style.face;
+  if (!FontInstalled(face) && StandInFace()) {
+    face = StandInFace();
+    if (lstrcmpiA(style.face, "MS Sans Serif") == 0) {
+      // No wider than the face the layout was made for, with a margin: a
+      // face's widths vary with the text, and the boxes leave little room.
+      const int limit = MsSansSerifSampleWidth(pixels, style.bold) * 97 / 100;
+      while (pixels > 6 && SampleWidth(face, pixels, style.bold) > limit) --pixels;
+    }
+  }
+  const LOGFONTA lf = FontOf(face, pixels, style.bold);
   fonts_.push_back({style, UniqueFont(CreateFontIndirectA(&lf))});
   return fonts_.back().font.get();
 }

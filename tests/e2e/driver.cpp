@@ -5,6 +5,7 @@
 #include "e2e_paths.h"
 #include "password/scrambler.h"
 
+#include <cctype>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -167,6 +168,63 @@ namespace {
 
 void Send(INPUT input) { SendInput(1, &input, sizeof input); }
 
+// Under a window manager the keys go to the window that has the X server's
+// focus, which SendInput (straight into Wine's own queues) never asks: with
+// ZIMRO_E2E_X_INPUT=1 the input goes through the X server instead. Wine
+// gives no exit code for a Unix program, so each run leaves a mark when done.
+bool XInput() {
+  static const bool on = [] {
+    char value[8] = {};
+    return GetEnvironmentVariableA("ZIMRO_E2E_X_INPUT", value, sizeof value) > 0 &&
+           std::string(value) == "1";
+  }();
+  return on;
+}
+
+void RunXdotool(const std::string& args) {
+  static int runs = 0;
+  static const ULONGLONG started = GetTickCount64();
+  const std::string mark = "/tmp/zimro-x-input-" + std::to_string(GetCurrentProcessId()) + "-" +
+                           std::to_string(started) + "-" + std::to_string(++runs);
+  std::string command = "/bin/sh -c \"/usr/bin/xdotool " + args + "; : > " + mark + "\"";
+  STARTUPINFOA si{};
+  si.cb = sizeof si;
+  PROCESS_INFORMATION pi{};
+  if (!CreateProcessA(nullptr, command.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &si,
+                      &pi)) {
+    ADD_FAILURE() << "xdotool did not start: " << GetLastError();
+    return;
+  }
+  CloseHandle(pi.hThread);
+  CloseHandle(pi.hProcess);
+  const std::string seen = "Z:" + mark;
+  if (!WaitFor([&] { return GetFileAttributesA(seen.c_str()) != INVALID_FILE_ATTRIBUTES; },
+               5000ms, 2ms))
+    ADD_FAILURE() << "xdotool " << args << " did not finish";
+  DeleteFileA(seen.c_str());
+}
+
+std::string XKeyName(WORD vk) {
+  switch (vk) {
+    case VK_SPACE: return "space";
+    case VK_RETURN: return "Return";
+    case VK_ESCAPE: return "Escape";
+    case VK_TAB: return "Tab";
+    case VK_MENU: return "alt";
+    case VK_CONTROL: return "ctrl";
+    case VK_SHIFT: return "shift";
+    case VK_LWIN: return "super";
+    case VK_DELETE: return "Delete";
+    case VK_BACK: return "BackSpace";
+    default: break;
+  }
+  if (vk >= VK_F1 && vk <= VK_F12) return "F" + std::to_string(vk - VK_F1 + 1);
+  if ((vk >= 'A' && vk <= 'Z') || (vk >= '0' && vk <= '9'))
+    return std::string(1, static_cast<char>(std::tolower(vk)));
+  ADD_FAILURE() << "no X name for key " << vk;
+  return "space";
+}
+
 void KeyEvent(WORD vk, bool up) {
   INPUT in{};
   in.type = INPUT_KEYBOARD;
@@ -188,23 +246,50 @@ void MoveMouseTo(int x, int y) {
   in.mi.dx = static_cast<LONG>(((x - vx) * 65535LL + (w - 1) / 2) / (w - 1));
   in.mi.dy = static_cast<LONG>(((y - vy) * 65535LL + (h - 1) / 2) / (h - 1));
   in.mi.dwFlags = MOUSEEVENTF_MOVE | MOUSEEVENTF_ABSOLUTE | MOUSEEVENTF_VIRTUALDESK;
-  Send(in);
+  if (XInput()) {
+    // The X screen starts at the virtual screen's top-left corner.
+    RunXdotool("mousemove " + std::to_string(x - vx) + " " + std::to_string(y - vy));
+    // Done once Wine has seen the movement, so that none arrives later.
+    WaitFor([&] {
+      POINT at{};
+      return GetCursorPos(&at) && at.x == x && at.y == y;
+    }, 2000ms, 5ms);
+  } else {
+    Send(in);
+  }
   Sleep(30);
 }
 
 void PressKey(WORD vk) {
+  if (XInput()) {
+    RunXdotool("key " + XKeyName(vk));
+    Sleep(30);
+    return;
+  }
   KeyEvent(vk, false);
   KeyEvent(vk, true);
   Sleep(30);
 }
 
 void PressKeys(std::initializer_list<WORD> chord) {
+  if (XInput()) {
+    std::string names;
+    for (WORD vk : chord) names += (names.empty() ? "" : "+") + XKeyName(vk);
+    RunXdotool("key " + names);
+    Sleep(30);
+    return;
+  }
   for (WORD vk : chord) KeyEvent(vk, false);
   for (auto it = std::rbegin(chord); it != std::rend(chord); ++it) KeyEvent(*it, true);
   Sleep(30);
 }
 
 void ClickLeft() {
+  if (XInput()) {
+    RunXdotool("click 1");
+    Sleep(30);
+    return;
+  }
   INPUT in{};
   in.type = INPUT_MOUSE;
   in.mi.dwFlags = MOUSEEVENTF_LEFTDOWN;
@@ -215,6 +300,12 @@ void ClickLeft() {
 }
 
 void TypeText(const std::string& text) {
+  if (XInput()) {
+    // Letters and digits only reach here; the shell's quotes keep them one word.
+    if (!text.empty()) RunXdotool("type --delay 20 '" + text + "'");
+    Sleep(50);
+    return;
+  }
   for (char c : text) {
     INPUT in{};
     in.type = INPUT_KEYBOARD;

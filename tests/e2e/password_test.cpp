@@ -150,6 +150,8 @@ TEST_P(Answer, RightOneClosesTheSaverWrongOneKeepsItRunning) {
   EXPECT_TRUE(IsWindow(prompt));
   PressKey(VK_RETURN);
   ExpectStillRunning(saver);
+  // A key asks again, and the keyboard reaches the new prompt.
+  CloseWithPassword(saver, c.password);
 }
 
 // "secret" and a password of exactly 20 characters.
@@ -403,6 +405,7 @@ TEST_F(PasswordRun, IdlePromptClosesThirtySecondsAfterTheLastChange) {
   EXPECT_GT(after, 29.5);
   EXPECT_LT(after, 32.0);
   ExpectStillRunning(saver);
+  CloseWithPassword(saver, "secret");
 }
 
 TEST_F(PasswordRun, WrongPasswordBoxLeftOpenLongerThanTheTimeout) {

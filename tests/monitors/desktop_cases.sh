@@ -11,12 +11,13 @@ trap wine_env_stop EXIT
 unset ZIMRO_USE_DISPLAY
 wine_env_start "$work/prefix" ${4:+"$4"}
 
-# run_cases <name> <gtest filter> <fewest that must pass>: runs the cases
-# in the prefix as it now is; fails unless that many ran, none was skipped
-# and all passed.
+# run_cases <name> <gtest filter> <fewest that must pass> [test program]:
+# runs the cases (of the end-to-end program unless another is named) in the
+# prefix as it now is; fails unless that many ran, none was skipped and all
+# passed.
 run_cases() {
   local log="$work/$1.log" rc ran
-  wine "$e2e" --gtest_filter="$2" </dev/null >"$log" 2>&1
+  wine "${4:-$e2e}" --gtest_filter="$2" </dev/null >"$log" 2>&1
   rc=$?
   ran=$(grep -cE '^\[       OK \]' "$log")
   if [ "$rc" -ne 0 ] || [ "$ran" -lt "$3" ] || grep -q 'SKIPPED \]' "$log"; then

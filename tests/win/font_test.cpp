@@ -1,6 +1,7 @@
 // The forms layer's font stand-ins: a face that is not installed gives way
 // to its stand-in (which may have one of its own), an installed face never
-// does, and a missing face without one is left to the system's mapper.
+// does, and a missing face without one takes the first installed of the faces
+// Wine ships and then common sans faces.
 #include <gtest/gtest.h>
 #include <windows.h>
 
@@ -51,7 +52,19 @@ TEST(FontInstalled, KnowsExactFamilyNamesOnly) {
       << "a prefix of a family is not that family";
 }
 
-enum class Face { Missing, MissingToo, Installed };
+// Installed: some face this system has; Preferred: the first of the faces
+// Wine ships, then common sans faces, that this system has.
+enum class Face { Missing, MissingToo, Installed, Preferred };
+
+const std::string& PreferredFamily() {
+  static const std::string name = [] {
+    for (const char* face : {"MS Sans Serif", "Tahoma", "Microsoft Sans Serif", "Arial",
+                             "Liberation Sans", "Nimbus Sans", "DejaVu Sans"})
+      if (forms::FontInstalled(face)) return std::string(face);
+    return std::string();
+  }();
+  return name;
+}
 
 struct Link {
   Face face;
@@ -62,7 +75,8 @@ struct Link {
 struct StandInCase {
   const char* name;
   std::vector<Link> chain;  // a font, its stand-in, the stand-in's stand-in
-  size_t chosen;            // the link whose font the form hands out
+  size_t chosen;            // the link whose font the form hands out; past the
+                            // last, the preferred installed face
 };
 
 void PrintTo(const StandInCase& c, std::ostream* os) { *os << c.name; }
@@ -74,6 +88,7 @@ TEST_P(StandIn, FormHandsOutTheFirstInstalledLinkOrTheLastOne) {
   const auto faceName = [](Face face) {
     return face == Face::Missing      ? kMissing
            : face == Face::MissingToo ? kMissingToo
+           : face == Face::Preferred  ? PreferredFamily().c_str()
                                       : InstalledFamily().c_str();
   };
   const std::vector<Link>& chain = GetParam().chain;
@@ -88,7 +103,9 @@ TEST_P(StandIn, FormHandsOutTheFirstInstalledLinkOrTheLastOne) {
   LOGFONTA described{};
   ASSERT_GT(GetObjectA(font, sizeof described, &described), 0);
 
-  const Link& expected = chain[GetParam().chosen];
+  Link expected = GetParam().chosen < chain.size() ? chain[GetParam().chosen] : chain.back();
+  if (GetParam().chosen >= chain.size()) expected.face = Face::Preferred;
+  ASSERT_FALSE(PreferredFamily().empty()) << "none of the preferred faces is installed";
   EXPECT_STREQ(described.lfFaceName, faceName(expected.face));
   EXPECT_EQ(described.lfHeight, PixelHeight(expected.points));
   EXPECT_EQ(described.lfWeight, expected.bold ? FW_BOLD : FW_NORMAL);
@@ -106,7 +123,9 @@ INSTANTIATE_TEST_SUITE_P(
                     {{Face::Missing, 24, false}, {Face::MissingToo, 20, false},
                      {Face::Installed, 12, true}},
                     2},
-        StandInCase{"MissingFaceWithoutStandInIsAskedForAsItIs", {{Face::Missing, 18, true}}, 0}),
+        // Past the end of the chain: the forms layer's own choice, at the same size.
+        StandInCase{"MissingFaceWithoutStandInTakesThePreferredInstalledFace",
+                    {{Face::Missing, 18, true}}, 1}),
     [](const ::testing::TestParamInfo<StandInCase>& info) { return info.param.name; });
 
 }  // namespace
