@@ -205,6 +205,11 @@ void FrmSaver::tmrSaver_Timer() {
 void Done() {
   ShowCursor(TRUE);
   SystemParametersInfoA(SPI_SETSCREENSAVEACTIVE, static_cast<UINT>(-1), nullptr, 0);
+  // Under Wine the setting also goes to the X server in a buffered request
+  // that ending the process at once would drop; reading it back waits for
+  // the server to have it. On Windows it is a plain read.
+  BOOL active = FALSE;
+  SystemParametersInfoA(SPI_GETSCREENSAVEACTIVE, 0, &active, 0);
   forms::App::End();
 }
 
