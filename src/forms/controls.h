@@ -22,6 +22,9 @@ struct ControlLayout {
   bool enabled = true;
 };
 
+class Label;
+class CommandButton;
+
 class Control {
  public:
   Control(Form& form, ControlLayout layout);
@@ -59,6 +62,9 @@ class Control {
   virtual HBRUSH OnColor(HDC dc);
   // Controls without a window of their own draw on the form's surface.
   virtual void PaintOnForm(HDC /*formDc*/) {}
+  // The kinds the form asks about (the program is built without RTTI).
+  virtual Label* AsLabel() { return nullptr; }
+  virtual CommandButton* AsButton() { return nullptr; }
 
  protected:
   virtual HWND CreateWindowFor(HWND parent, RECT pixels) = 0;
@@ -89,6 +95,7 @@ class Label : public Control {
   // The character after a single "&" in the caption, upper-cased; 0 when
   // the caption has none. It moves the focus to the control declared next.
   char AccessKey() const;
+  Label* AsLabel() override { return this; }
 
  protected:
   HWND CreateWindowFor(HWND parent, RECT pixels) override;
@@ -124,6 +131,7 @@ class CommandButton : public Control {
   std::function<void()> onClick;
   ButtonRole role() const { return role_; }
   void Click() { if (onClick) onClick(); }
+  CommandButton* AsButton() override { return this; }
   void OnCommand(int code) override;
   HBRUSH OnColor(HDC) override { return nullptr; }
 
