@@ -24,7 +24,9 @@ void StartSaver() {
   SystemParametersInfoA(SPI_SETSCREENSAVEACTIVE, 0, nullptr, 0);
   auto saver = std::make_unique<FrmSaver>();
   saver->Load();
-  SetWindowPos(saver->hwnd(), HWND_TOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
+  // Show activates the window: activating it here too would only put that
+  // work (about a tenth of the start under Wine) before the window appears.
+  SetWindowPos(saver->hwnd(), HWND_TOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
   forms::App::DoEvents();
   saver->SetWindowState(forms::WindowState::Maximized);
   saver->Show();
