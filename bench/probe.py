@@ -352,12 +352,15 @@ def summarize(args):
         return out
 
     unmeasured = []
+    verdicts = []
 
     def verdict(name, figure, ok):
         if not finite(figure):
             unmeasured.append(name)
-            return "not measured"
-        return "met" if ok else "not met"
+            verdicts.append("not measured")
+        else:
+            verdicts.append("met" if ok else "not met")
+        return verdicts[-1]
 
     goals = []
     headline = None
@@ -411,16 +414,18 @@ def summarize(args):
     goals.append(f"- No growth of kernel handles: largest growth {top:.0f}: "
                  f"{verdict('Kernel handles', top, top <= 0)}.")
 
-    headline_text = (f"{headline:.2f} times" if finite(headline) else "not measured: no ratio for")
+    headline_text = (f"Zimro's CPU time per moving step was {headline:.2f} times the reference's"
+                     if finite(headline) else
+                     "Zimro's CPU time per moving step could not be compared with the reference's")
     lines = [
         f"# What Zimro costs under Wine, against two reference programs",
         "",
         f"This run measured the screen saver Zimro.scr (\"/s\", full screen) side by side with "
         f"two small reference programs of our own that move the same picture the cheapest way "
         f"there is: {same} at the saver's timer interval, and {floor} as the floor.",
-        f"Zimro's CPU time per moving step was {headline_text} the reference's at the same "
-        f"interval (median of the per-round ratios), and "
-        f"{len([g for g in goals if ': met' in g])} of the {len(goals)} goals below were met.",
+        f"{headline_text} at the same interval (median of the per-round ratios), and "
+        f"{verdicts.count('met')} of the {len(verdicts)} goals below were met"
+        f"{'' if not unmeasured else f' and {len(unmeasured)} could not be measured'}.",
         f"It ran on {args.note}; {args.load}.",
         "",
         f"The reference programs are bench/reference_saver.exe, a black full-screen window that "
