@@ -19,9 +19,10 @@ struct Case {
 };
 
 volatile std::size_t g_huge = std::numeric_limits<std::size_t>::max() / 2;
+char* volatile g_kept = nullptr;  // so that the allocation cannot be left out
 
 const Case kCases[] = {
-    {"NewBeyondMemory", [] { delete[] new char[g_huge]; }, 0xC0000017},
+    {"NewBeyondMemory", [] { g_kept = new char[g_huge]; }, 0xC0000017},
     {"VectorBeyondItsLimit", [] { std::vector<int>().reserve(g_huge); }, 3},
     {"StringIndexOutOfRange", [] { (void)std::string("ab").at(g_huge); }, 3},
     {"EmptyFunctionCalled", [] { std::function<void()>()(); }, 3},
