@@ -24,9 +24,7 @@ void StartSaver() {
   SystemParametersInfoA(SPI_SETSCREENSAVEACTIVE, 0, nullptr, 0);
   auto saver = std::make_unique<FrmSaver>();
   saver->Load();
-  // Show activates the window: activating it here too would only put that
-  // work (about a tenth of the start under Wine) before the window appears.
-  SetWindowPos(saver->hwnd(), HWND_TOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+  SetWindowPos(saver->hwnd(), HWND_TOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
   forms::App::DoEvents();
   saver->SetWindowState(forms::WindowState::Maximized);
   saver->Show();
