@@ -1,10 +1,11 @@
 #!/usr/bin/env bash
 # Builds Zimro.scr a second time from a copy of the sources at another path,
 # into another tree, and compares it byte for byte with the one of this tree.
-# Usage: rebuild_compare.sh <source dir> <toolchain file> <Zimro.scr> <work dir>
+# Usage: rebuild_compare.sh <source dir> <toolchain file> <build tree> <Zimro.scr> <work dir>
 set -uo pipefail
-source_dir=$1 toolchain=$2 first=$3 work=$4
-[ -f "$first" ] || { echo "no $first: build the tree first"; exit 1; }
+source_dir=$1 toolchain=$2 tree=$3 first=$4 work=$5
+# This tree's file must be of the sources as they are now.
+cmake --build "$tree" --target Zimro >/dev/null || { echo "cannot build $first"; exit 1; }
 rm -rf "$work"
 mkdir -p "$work/copy"
 # Everything but build output and the repository's own data.
