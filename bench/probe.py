@@ -372,7 +372,7 @@ def summarize(args):
         if metric == "cpu_us_per_tick":
             headline = ratio
         goals.append(f"- {name} ≤ {limit:.2f} × the same-cadence reference: per-round ratio "
-                     f"(min / median / max) {spread(ratios)}: "
+                     f"(min / median / max) {spread(ratios, 3)}: "
                      f"{verdict(name, ratio, finite(ratio) and ratio <= limit)}.")
     exe = median(zimro, "exe_bytes")
     goals.append(f"- Zimro.scr (32-bit) ≤ {EXE_LIMIT:,} bytes: "
@@ -414,7 +414,7 @@ def summarize(args):
     goals.append(f"- No growth of kernel handles: largest growth {top:.0f}: "
                  f"{verdict('Kernel handles', top, top <= 0)}.")
 
-    headline_text = (f"Zimro's CPU time per moving step was {headline:.2f} times the reference's"
+    headline_text = (f"Zimro's CPU time per moving step was {headline:.3f} times the reference's"
                      if finite(headline) else
                      "Zimro's CPU time per moving step could not be compared with the reference's")
     lines = [
