@@ -34,12 +34,15 @@ test:
 fuzz:
 	bash scripts/fuzz.sh
 
-# Figures of what the saver's moving picture costs (bench/bench.sh); the
-# tree it builds and measures can be moved with BENCH_BUILD_DIR.
+# Figures of what the saver costs against the reference programs
+# (bench/bench.sh), with the 64-bit build's size; the tree it builds and
+# measures can be moved with BENCH_BUILD_DIR.
 BENCH_BUILD_DIR ?= build/win32
 bench: setup
 	cmake --preset win32 -B $(BENCH_BUILD_DIR) >/dev/null
 	cmake --build $(BENCH_BUILD_DIR)
+	cmake --preset win64 >/dev/null
+	cmake --build --preset win64 --target Zimro
 	BENCH_BUILD_DIR=$(BENCH_BUILD_DIR) bash bench/bench.sh
 
 soak: setup

@@ -7,10 +7,16 @@
 # machine spreads over all of them. Expects a built win32 tree (`make bench`
 # builds it first); prints the table and writes it to $BENCH_OUT/summary.md.
 #
-# Environment: BENCH_SECONDS (20) the CPU window, BENCH_ROUNDS (3),
+# Start-up is timed by bench/xwatch.c (built here with the host's compiler):
+# the full-screen window's map as the X server reports it, and the first
+# capture of the screen that shows the picture.
+#
+# Environment: BENCH_SECONDS (20) the CPU window, BENCH_ROUNDS (5),
 # BENCH_WARMUP (2) seconds before measuring, BENCH_SAMPLE_SECONDS (3) and
 # BENCH_SAMPLE_INTERVAL (0.15) for sampling the picture's position,
-# BENCH_BUILD_DIR (build/win32), BENCH_OUT (build/bench).
+# BENCH_BUILD_DIR (build/win32), BENCH_BUILD64_DIR (build/win64, for the
+# 64-bit size only), BENCH_OUT (build/bench). Exits non-zero when a goal's
+# figure could not be measured.
 #
 # CPU is utime + stime of the program, the wineserver and Xvfb over the
 # window, as % of one core. The other processes of the prefix (the desktop
@@ -20,9 +26,10 @@ set -uo pipefail
 cd "$(dirname "$0")/.."
 root=$PWD
 build=$(realpath -m "${BENCH_BUILD_DIR:-build/win32}")
+build64=$(realpath -m "${BENCH_BUILD64_DIR:-build/win64}")
 out=$(realpath -m "${BENCH_OUT:-build/bench}")
 seconds=${BENCH_SECONDS:-20}
-rounds=${BENCH_ROUNDS:-3}
+rounds=${BENCH_ROUNDS:-5}
 warmup=${BENCH_WARMUP:-2}
 sample_seconds=${BENCH_SAMPLE_SECONDS:-3}
 sample_interval=${BENCH_SAMPLE_INTERVAL:-0.15}
@@ -31,11 +38,18 @@ width=1024 height=768
 for f in Zimro.scr hold_desktop.exe bench/reference_saver.exe bench/gui_counts.exe; do
   [ -f "$build/$f" ] || { echo "bench: $build/$f is missing (make bench builds it)" >&2; exit 1; }
 done
+for tool in xwd xdotool cc; do
+  command -v "$tool" >/dev/null || { echo "bench: $tool is missing (make setup installs it)" >&2; exit 1; }
+done
 mkdir -p "$out"
+xwatch=$out/xwatch
+cc -O2 -Wall -o "$xwatch" bench/xwatch.c -lX11 || { echo "bench: cannot build xwatch" >&2; exit 1; }
 results=$out/results.tsv
 : >"$results"
 
 probe() { python3 "$root/bench/probe.py" "$@"; }
+# The picture's main colours, which the first capture that shows it has.
+picture=$(probe picture-colours src/resources/zimro.bmp)
 
 # record <program> <round> key=value...
 record() {
@@ -56,9 +70,10 @@ windows_path() { local p="Z:$1"; echo "${p//\//\\}"; }
 # the run needs a display of its own.
 unset ZIMRO_USE_DISPLAY
 . scripts/wine-env.sh
-run_pid=
+run_pid= watch_pid=
 cleanup() {
   [ -n "$run_pid" ] && kill "$run_pid" 2>/dev/null
+  [ -n "$watch_pid" ] && wait "$watch_pid" 2>/dev/null
   wine_env_stop
 }
 trap cleanup EXIT
@@ -93,15 +108,24 @@ run_program() {
   rm -f "$count_file"
   echo "bench: round $round: $label"
   xdotool mousemove 512 700
-  local t0
-  t0=$(date +%s%N)
-  wine "$exe" "$@" </dev/null >/dev/null 2>&1 &
-  run_pid=$!
-  line=$(probe wait-mapped --title "^$title\$" --since "$t0" --width $width --height $height)
-  record "$label" "$round" $line
-  if [ "$(value map_ms "$line")" = nan ]; then
+  local watch_out="$out/watch-$id.txt"
+  : >"$watch_out"
+  "$xwatch" --title "$title" --width $width --height $height --region 0,0,640,320 \
+    --colours "$(value colours "$picture")" --min-pixels "$(value min_pixels "$picture")" \
+    -- wine "$exe" "$@" >"$watch_out" 2>/dev/null &
+  watch_pid=$!
+  for _ in $(seq 1 300); do
+    [ -s "$watch_out" ] && break
+    kill -0 "$watch_pid" 2>/dev/null || break
+    sleep 0.05
+  done
+  line=$(cat "$watch_out")
+  run_pid=$(value pid "$line")
+  record "$label" "$round" "map_ms=$(value map_ms "$line")" "visible_ms=$(value visible_ms "$line")"
+  if [ -z "$run_pid" ] || [ "$(value map_ms "$line")" = nan ] || [ -z "$(value map_ms "$line")" ]; then
     echo "bench: $label: no full-screen window" >&2
-    kill "$run_pid" 2>/dev/null; wait "$run_pid" 2>/dev/null; run_pid=
+    [ -n "$run_pid" ] && kill "$run_pid" 2>/dev/null
+    wait "$watch_pid" 2>/dev/null; run_pid= watch_pid=
     return 1
   fi
   sleep "$warmup"
@@ -132,8 +156,8 @@ run_program() {
 
   line=$(probe exit-latency --pid "$run_pid")
   record "$label" "$round" $line
-  wait "$run_pid" 2>/dev/null
-  run_pid=
+  wait "$watch_pid" 2>/dev/null
+  run_pid= watch_pid=
 
   local key
   for key in gdi user handles private; do
@@ -174,6 +198,7 @@ run_ref() {
     "$build/bench/reference_saver.exe" "$interval" "$(windows_path "$out/count-ref$interval.txt")"
 }
 
+load_before=$(cut -d' ' -f1 /proc/loadavg)
 echo "bench: idle: holder only, ${seconds} s"
 line=$(probe cpu --seconds "$seconds" --others "$(others)" \
   --main "server:$server_pid,xvfb:$xvfb_pid")
@@ -192,6 +217,8 @@ done
 record "$zimro_label" 1 "exe_bytes=$(stat -c %s "$build/Zimro.scr")"
 record "$ref1_label" 1 "exe_bytes=$(stat -c %s "$build/bench/reference_saver.exe")"
 record "$ref16_label" 1 "exe_bytes=$(stat -c %s "$build/bench/reference_saver.exe")"
+[ -f "$build64/Zimro.scr" ] && record "$zimro_label" 1 "exe64_bytes=$(stat -c %s "$build64/Zimro.scr")"
+load_after=$(cut -d' ' -f1 /proc/loadavg)
 
 wine_version=$(wine --version)
 wine_env_stop
@@ -199,8 +226,17 @@ trap - EXIT
 # A fresh prefix is made for every run; this one is 1.3 GB.
 rm -rf "$out/prefix"
 echo
+cores=$(nproc)
+if awk -v a="$load_before" -v b="$load_after" -v n="$cores" 'BEGIN { exit !(a > n / 4 || b > n / 4) }'; then
+  load="the machine was busy with other work (load average $load_before at the start and $load_after at the end, $cores cores), so single figures scatter and the per-round ratios are the ones to read"
+else
+  load="the machine was quiet (load average $load_before at the start and $load_after at the end, $cores cores)"
+fi
 probe summarize "$results" "$out/summary.md" --zimro "$zimro_label" \
-  --reference "$ref1_label" --floor "$ref16_label" \
-  --note "$wine_version, ${width}×${height}, ${rounds} rounds, ${seconds} s CPU window after ${warmup} s"
+  --reference "$ref1_label" --floor "$ref16_label" --load "$load" \
+  --note "$wine_version on a ${width}×${height} virtual X display, ${rounds} rounds of a ${seconds} s CPU window after ${warmup} s"
+status=$?
 echo
 echo "bench: table written to $out/summary.md"
+[ "$status" -eq 0 ] || echo "bench: a goal's figure could not be measured" >&2
+exit "$status"

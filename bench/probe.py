@@ -1,13 +1,13 @@
 #!/usr/bin/env python3
 """Measurements for bench.sh, each printing one line of key=value pairs.
 
-  wait-mapped  time from a start (ns, CLOCK_REALTIME) until a visible X window
-               with the title and the screen's size exists
   cpu          CPU of given processes over a window, as % of one core
   track        the picture's position on the X screen, sampled over a
                while, unfolded across bounces into ticks per second
   exit-latency time from a key press sent with xdotool to the exit of a pid
-  summarize    the table of min / median / max from bench.sh's results
+  picture-colours  the picture's main colours, for bench/xwatch.c
+  summarize    the table of min / median / max and the goals from bench.sh's
+               results; exits 1 when a goal's figure is missing
 """
 
 import argparse
@@ -23,28 +23,6 @@ import time
 
 def emit(**values):
     print(" ".join(f"{k}={v}" for k, v in values.items()), flush=True)
-
-
-# --- wait-mapped ------------------------------------------------------------
-
-def wait_mapped(args):
-    deadline = time.monotonic() + args.timeout
-    command = ["xdotool", "search", "--onlyvisible", "--name", args.title,
-               "getwindowgeometry", "--shell", "%@"]
-    while time.monotonic() < deadline:
-        result = subprocess.run(command, capture_output=True, text=True)
-        now = time.time_ns()
-        sizes = {}
-        for line in result.stdout.splitlines():
-            key, _, value = line.partition("=")
-            sizes[key] = value
-            if key == "HEIGHT" and sizes.get("WIDTH") == str(args.width) \
-                    and value == str(args.height):
-                emit(map_ms=f"{(now - args.since) / 1e6:.1f}")
-                return 0
-        time.sleep(0.002)
-    emit(map_ms="nan")
-    return 1
 
 
 # --- cpu --------------------------------------------------------------------
@@ -249,6 +227,31 @@ def exit_latency(args):
     return 0
 
 
+# --- picture-colours ----------------------------------------------------------
+
+def picture_colours(args):
+    """The picture's most common colours as RRGGBB and how many of its pixels
+    a capture must show of them to count the picture as visible."""
+    data = open(args.bitmap, "rb").read()
+    offset = struct.unpack_from("<I", data, 10)[0]
+    width, height = struct.unpack_from("<ii", data, 18)
+    if struct.unpack_from("<H", data, 28)[0] != 24:
+        raise SystemExit("picture-colours: only 24-bit bitmaps are handled")
+    stride = (width * 3 + 3) // 4 * 4
+    counts = {}
+    for y in range(abs(height)):
+        row = data[offset + y * stride: offset + y * stride + width * 3]
+        for x in range(0, width * 3, 3):
+            b, g, r = row[x], row[x + 1], row[x + 2]
+            if (r, g, b) != (0, 0, 0):
+                key = f"{r:02x}{g:02x}{b:02x}"
+                counts[key] = counts.get(key, 0) + 1
+    top = sorted(counts.items(), key=lambda kv: -kv[1])[:args.count]
+    emit(colours=",".join(k for k, _ in top),
+         min_pixels=int(sum(v for _, v in top) * args.share))
+    return 0
+
+
 # --- summarize ----------------------------------------------------------------
 
 ROWS = [
@@ -261,6 +264,7 @@ ROWS = [
     ("sampled_ticks_per_s", "ticks/s sampled from the screen", 1),
     ("cpu_us_per_tick", "CPU µs per tick (total)", 1),
     ("map_ms", "start → full-screen window mapped, ms", 1),
+    ("visible_ms", "start → picture first visible on the screen, ms", 1),
     ("exit_ms", "key press → process exit, ms", 1),
     ("vmhwm_kb", "peak resident (VmHWM), kB", 0),
     ("rss_before_kb", "resident before (VmRSS), kB", 0),
@@ -276,16 +280,39 @@ ROWS = [
     ("handles_before", "kernel handles before", 0),
     ("handles_after", "kernel handles after", 0),
     ("exe_bytes", "executable size, bytes", 0),
+    ("exe64_bytes", "executable size, 64-bit build, bytes", 0),
 ]
 GROWTH_TOLERANCE_KB = 100
+
+# Figures compared with the same-cadence reference in each round: the goal
+# is a ceiling on the median of the per-round ratios Zimro / reference.
+RATIO_GOALS = [
+    ("cpu_us_per_tick", "CPU per tick", 1.00),
+    ("vmhwm_kb", "Peak resident memory", 1.02),
+    ("map_ms", "Start → window mapped", 1.05),
+    ("visible_ms", "Start → picture first visible", 1.10),
+    ("exit_ms", "Key press → exit", 1.10),
+]
+EXE_LIMIT = 240000
+
+
+def finite(x):
+    return x is not None and x == x and x not in (float("inf"), float("-inf"))
+
+
+def spread(vs, digits=2):
+    if not vs:
+        return "–"
+    return " / ".join(f"{x:.{digits}f}" for x in (min(vs), statistics.median(vs), max(vs)))
 
 
 def summarize(args):
     results = {}
+    by_round = {}
     programs = []
     with open(args.results) as f:
         for line in f:
-            program, _, metric, value = line.rstrip("\n").split("\t")
+            program, rnd, metric, value = line.rstrip("\n").split("\t")
             if program not in programs:
                 programs.append(program)
             try:
@@ -293,9 +320,10 @@ def summarize(args):
             except ValueError:
                 continue
             results.setdefault((program, metric), []).append(number)
+            by_round.setdefault(rnd, {}).setdefault(program, {})[metric] = number
 
     def values(program, metric):
-        return [v for v in results.get((program, metric), []) if v == v]
+        return [v for v in results.get((program, metric), []) if finite(v)]
 
     def cell(program, metric, digits):
         vs = values(program, metric)
@@ -306,86 +334,138 @@ def summarize(args):
             return fmt.format(vs[0])
         return " / ".join(fmt.format(x) for x in (min(vs), statistics.median(vs), max(vs)))
 
-    lines = [f"# Cost of the bouncing picture under Wine ({args.note})", "",
-             "min / median / max over the rounds (one value: measured once)", "",
-             "| figure | " + " | ".join(programs) + " |",
-             "|---|" + "---|" * len(programs)]
-    for metric, label, digits in ROWS:
-        if not any(values(p, metric) for p in programs):
-            continue
-        lines.append(f"| {label} | " + " | ".join(cell(p, metric, digits) for p in programs)
-                     + " |")
-
     def median(program, metric):
         vs = values(program, metric)
         return statistics.median(vs) if vs else float("nan")
 
     zimro, same, floor = args.zimro, args.reference, args.floor
-    # Rounds interleave the programs, so a round's ratio compares like with like.
-    by_round = {}
-    with open(args.results) as f:
-        for line in f:
-            program, rnd, metric, value = line.rstrip("\n").split("\t")
-            if metric == "cpu_total":
-                by_round.setdefault(rnd, {})[program] = float(value)
-    ratios = [r[zimro] / r[same] for r in by_round.values() if zimro in r and same in r
-              and r[same] > 0]
-    ratio_text = ("–" if not ratios else " / ".join(
-        f"{x:.2f}" for x in (min(ratios), statistics.median(ratios), max(ratios))))
-    ratio = statistics.median(ratios) if ratios else float("nan")
+    rounds = sorted((r for r in by_round if r.isdigit() and int(r) > 0), key=int)
+
+    def round_ratios(metric):
+        """Zimro / reference within each round that measured both."""
+        out = []
+        for r in rounds:
+            z = by_round[r].get(zimro, {}).get(metric)
+            ref = by_round[r].get(same, {}).get(metric)
+            if finite(z) and finite(ref) and ref > 0:
+                out.append(z / ref)
+        return out
+
+    unmeasured = []
+    verdicts = []
+
+    def verdict(name, figure, ok):
+        if not finite(figure):
+            unmeasured.append(name)
+            verdicts.append("not measured")
+        else:
+            verdicts.append("met" if ok else "not met")
+        return verdicts[-1]
+
+    goals = []
+    headline = None
+    for metric, name, limit in RATIO_GOALS:
+        ratios = round_ratios(metric)
+        # A round that lost the figure counts as not measured for the goal.
+        complete = len(ratios) == len(rounds) and ratios
+        ratio = statistics.median(ratios) if complete else float("nan")
+        if metric == "cpu_us_per_tick":
+            headline = ratio
+        goals.append(f"- {name} ≤ {limit:.2f} × the same-cadence reference: per-round ratio "
+                     f"(min / median / max) {spread(ratios, 3)}: "
+                     f"{verdict(name, ratio, finite(ratio) and ratio <= limit)}.")
+    exe = median(zimro, "exe_bytes")
+    goals.append(f"- Zimro.scr (32-bit) ≤ {EXE_LIMIT:,} bytes: "
+                 f"{'–' if not finite(exe) else f'{exe:,.0f}'} bytes: "
+                 f"{verdict('Size', exe, finite(exe) and exe <= EXE_LIMIT)}"
+                 f" (64-bit build: {median(zimro, 'exe64_bytes'):,.0f} bytes).")
+    cpu_ratios = round_ratios("cpu_total")
+    cpu_ratio = statistics.median(cpu_ratios) if len(cpu_ratios) == len(rounds) and cpu_ratios \
+        else float("nan")
     floor_ratio = median(zimro, "cpu_total") / median(floor, "cpu_total")
+    goals.append(f"- CPU ≤ 1.2 × the same-cadence reference: per-round ratio "
+                 f"{spread(cpu_ratios)}: {verdict('CPU', cpu_ratio, cpu_ratio <= 1.2)}. "
+                 f"Against the 16 ms floor: {floor_ratio:.2f} × (medians).")
     exit_ms = median(zimro, "exit_ms")
+    goals.append(f"- Key press → exit under 50 ms (median): {exit_ms:.1f} ms: "
+                 f"{verdict('Exit', exit_ms, exit_ms < 50)}.")
     growth = [v for m in ("rss_growth_kb", "private_growth_kb") for v in values(zimro, m)]
+    top_growth = max(growth) if growth else float("nan")
+    goals.append(f"- No growth of memory over the run (resident and private bytes, "
+                 f"≤ {GROWTH_TOLERANCE_KB} kB counts as none): largest growth "
+                 f"{top_growth:.0f} kB: "
+                 f"{verdict('Memory growth', top_growth, top_growth <= GROWTH_TOLERANCE_KB)}.")
     handles = [v for m in ("gdi_before", "gdi_after", "user_before", "user_after")
                for v in values(zimro, m)]
-    handle_growth = [a - b for m0, m1 in (("gdi_before", "gdi_after"),
-                                          ("user_before", "user_after"))
-                     for b, a in zip(values(zimro, m0), values(zimro, m1))]
+    if handles and not any(handles):
+        goals.append("- GDI/USER objects: GetGuiResources returns 0 for every process under "
+                     "this Wine, so handle growth cannot be seen this way; the memory "
+                     "figures stand in for it.")
+    else:
+        handle_growth = [a - b for m0, m1 in (("gdi_before", "gdi_after"),
+                                              ("user_before", "user_after"))
+                         for b, a in zip(values(zimro, m0), values(zimro, m1))]
+        top = max(handle_growth) if handle_growth else float("nan")
+        goals.append(f"- No growth of GDI/USER objects: largest growth {top:.0f}: "
+                     f"{verdict('GDI/USER growth', top, top <= 0)}.")
     kernel_growth = [a - b for b, a in zip(values(zimro, "handles_before"),
                                            values(zimro, "handles_after"))]
+    top = max(kernel_growth) if kernel_growth else float("nan")
+    goals.append(f"- No growth of kernel handles: largest growth {top:.0f}: "
+                 f"{verdict('Kernel handles', top, top <= 0)}.")
 
-    def verdict(ok):
-        return "met" if ok else "NOT met"
-
-    lines += ["", "## Goals", "",
-              f"- CPU ≤ 1.2 × the same-cadence reference: ratio per round "
-              f"(min / median / max) {ratio_text}: {verdict(ratio <= 1.2)}. "
-              f"Against the 16 ms floor: {floor_ratio:.2f} × (medians).",
-              f"- Key press → exit under 50 ms (median): {exit_ms:.1f} ms: "
-              f"{verdict(exit_ms < 50)}.",
-              f"- No growth of memory over the run (resident and private bytes, "
-              f"≤ {GROWTH_TOLERANCE_KB} kB counts as none): largest growth "
-              f"{max(growth) if growth else float('nan'):.0f} kB: "
-              f"{verdict(bool(growth) and max(growth) <= GROWTH_TOLERANCE_KB)}.",
-              ("- GDI/USER objects: GetGuiResources returns 0 for every process under "
-               "this Wine, so handle growth cannot be seen this way; the memory "
-               "figures stand in for it."
-               if handles and not any(handles) else
-               f"- No growth of GDI/USER objects: largest growth "
-               f"{max(handle_growth) if handle_growth else float('nan'):.0f}: "
-               f"{verdict(bool(handle_growth) and max(handle_growth) <= 0)}."),
-              f"- No growth of kernel handles: largest growth "
-              f"{max(kernel_growth) if kernel_growth else float('nan'):.0f}: "
-              f"{verdict(bool(kernel_growth) and max(kernel_growth) <= 0)}.",
-              ""]
+    headline_text = (f"Zimro's CPU time per moving step was {headline:.3f} times the reference's"
+                     if finite(headline) else
+                     "Zimro's CPU time per moving step could not be compared with the reference's")
+    lines = [
+        f"# What Zimro costs under Wine, against two reference programs",
+        "",
+        f"This run measured the screen saver Zimro.scr (\"/s\", full screen) side by side with "
+        f"two small reference programs of our own that move the same picture the cheapest way "
+        f"there is: {same} at the saver's timer interval, and {floor} as the floor.",
+        f"{headline_text} at the same interval (median of the per-round ratios), and "
+        f"{verdicts.count('met')} of the {len(verdicts)} goals below were met"
+        f"{'' if not unmeasured else f' and {len(unmeasured)} could not be measured'}.",
+        f"It ran on {args.note}; {args.load}.",
+        "",
+        f"The reference programs are bench/reference_saver.exe, a black full-screen window that "
+        f"copies the picture with one blit per timer tick and does nothing else: "
+        f"\"{same}\" asks for the saver's 1 ms timer, \"{floor}\" for 16 ms. Each round runs "
+        f"the three programs one after another in a rotating order.",
+        "",
+        "min / median / max over the rounds (one value: measured once)",
+        "",
+        "| figure | " + " | ".join(programs) + " |",
+        "|---|" + "---|" * len(programs)]
+    for metric, label, digits in ROWS:
+        if not any(values(p, metric) for p in programs):
+            continue
+        lines.append(f"| {label} | " + " | ".join(cell(p, metric, digits) for p in programs)
+                     + " |")
+    lines += ["", f"Ratios Zimro / {same} in each round:", "",
+              "| round | " + " | ".join(name for _, name, _ in RATIO_GOALS) + " |",
+              "|---|" + "---|" * len(RATIO_GOALS)]
+    for r in rounds:
+        cells = []
+        for metric, _, _ in RATIO_GOALS:
+            z = by_round[r].get(zimro, {}).get(metric)
+            ref = by_round[r].get(same, {}).get(metric)
+            cells.append(f"{z / ref:.3f}" if finite(z) and finite(ref) and ref > 0 else "–")
+        lines.append(f"| {r} | " + " | ".join(cells) + " |")
+    lines += ["", "## Goals", ""] + goals + [""]
+    if unmeasured:
+        lines.append("Not measured: " + ", ".join(unmeasured) + ".")
+        lines.append("")
     text = "\n".join(lines)
     print(text)
     with open(args.output, "w") as f:
         f.write(text + "\n")
-    return 0
+    return 1 if unmeasured else 0
 
 
 def main():
     parser = argparse.ArgumentParser()
     sub = parser.add_subparsers(dest="command", required=True)
-
-    p = sub.add_parser("wait-mapped")
-    p.add_argument("--title", required=True)
-    p.add_argument("--since", type=int, required=True)
-    p.add_argument("--width", type=int, required=True)
-    p.add_argument("--height", type=int, required=True)
-    p.add_argument("--timeout", type=float, default=30)
-    p.set_defaults(run=wait_mapped)
 
     p = sub.add_parser("cpu")
     p.add_argument("--seconds", type=float, required=True)
@@ -419,7 +499,14 @@ def main():
     p.add_argument("--reference", required=True)
     p.add_argument("--floor", required=True)
     p.add_argument("--note", default="")
+    p.add_argument("--load", default="the machine's load was not recorded")
     p.set_defaults(run=summarize)
+
+    p = sub.add_parser("picture-colours")
+    p.add_argument("bitmap")
+    p.add_argument("--count", type=int, default=3)
+    p.add_argument("--share", type=float, default=0.9)
+    p.set_defaults(run=picture_colours)
 
     args = parser.parse_args()
     sys.exit(args.run(args))

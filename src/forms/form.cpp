@@ -386,11 +386,11 @@ bool Form::HandleAccessKey(const MSG& msg) {
   CharUpperA(key);
   if (key[0] == 0) return false;
   for (size_t i = 0; i < controls_.size(); ++i) {
-    auto* label = dynamic_cast<Label*>(controls_[i]);
+    auto* label = controls_[i]->AsLabel();
     if (!label || label->AccessKey() != key[0]) continue;
     for (size_t j = i + 1; j < controls_.size(); ++j) {
       HWND target = controls_[j]->hwnd();
-      if (dynamic_cast<Label*>(controls_[j]) || !target) continue;
+      if (controls_[j]->AsLabel() || !target) continue;
       if (IsWindowEnabled(target) && IsWindowVisible(target)) {
         ::SetFocus(target);
         if (SendMessageA(target, WM_GETDLGCODE, 0, 0) & DLGC_HASSETSEL)
@@ -409,7 +409,7 @@ void Form::OnCommand(int id, int code, HWND control) {
     // or for Enter the focused button when there is no default.
     const ButtonRole wanted = id == IDOK ? ButtonRole::Default : ButtonRole::Cancel;
     for (Control* c : controls_) {
-      auto* button = dynamic_cast<CommandButton*>(c);
+      auto* button = c->AsButton();
       if (button && button->role() == wanted && button->Enabled()) {
         button->Click();
         return;
@@ -418,7 +418,7 @@ void Form::OnCommand(int id, int code, HWND control) {
     if (id == IDOK) {
       HWND focus = GetFocus();
       for (Control* c : controls_) {
-        auto* button = dynamic_cast<CommandButton*>(c);
+        auto* button = c->AsButton();
         if (button && button->hwnd() == focus) {
           button->Click();
           return;
@@ -494,7 +494,7 @@ LRESULT Form::HandleMessage(UINT msg, WPARAM wParam, LPARAM lParam) {
       return 0;
     case DM_GETDEFID:
       for (Control* c : controls_) {
-        auto* button = dynamic_cast<CommandButton*>(c);
+        auto* button = c->AsButton();
         if (button && button->role() == ButtonRole::Default)
           return MAKELRESULT(button->id(), DC_HASDEFID);
       }

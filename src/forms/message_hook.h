@@ -1,13 +1,15 @@
 #pragma once
 // MessageHook: watches one window of this thread and reports the messages
 // asked for, as they arrive, before the window's own procedure sees them.
-// It sits in the window's subclass chain, so other hooks and the window's
-// class procedure keep working, and it leaves the chain when it is pointed
-// elsewhere, when it is destroyed, or when the watched window goes away.
+// Every hook on a window is a link of one chain in front of the window's own
+// procedure, so other hooks and that procedure keep working, and a hook
+// leaves the chain when it is pointed elsewhere, when it is destroyed, or
+// when the watched window goes away.
 #include <windows.h>
 
 #include <functional>
-#include <map>
+#include <utility>
+#include <vector>
 
 namespace forms {
 
@@ -31,7 +33,7 @@ class MessageHook {
 
   // Asks for reports of `message` (on) or stops them (off).
   void Subscribe(UINT message, bool on, Delivery delivery = Delivery::PassOn);
-  bool Subscribed(UINT message) const { return subscriptions_.contains(message); }
+  bool Subscribed(UINT message) const { return Find(message) != nullptr; }
 
   // Raised on the thread that owns the window, while the window exists,
   // with the message's number and its two parameters. A handler may move or
@@ -40,11 +42,13 @@ class MessageHook {
   std::function<void(UINT message, WPARAM wParam, LPARAM lParam)> onMessage;
 
  private:
-  static LRESULT CALLBACK SubclassProc(HWND, UINT, WPARAM, LPARAM, UINT_PTR, DWORD_PTR);
+  friend struct HookChain;
   void Detach();
+  const Delivery* Find(UINT message) const;
 
   HWND window_ = nullptr;
-  std::map<UINT, Delivery> subscriptions_;
+  // A hook asks for a handful of messages at most.
+  std::vector<std::pair<UINT, Delivery>> subscriptions_;
 };
 
 }  // namespace forms

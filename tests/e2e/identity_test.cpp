@@ -220,13 +220,16 @@ TEST_F(PeImage, IsAGuiProgramOfItsWordSizeForSubsystem4OrLater) {
   EXPECT_GE(version, 400) << "hosts pass their modern switches only from 4.0 on";
 }
 
+TEST_F(PeImage, CarriesNoTimeStampSoThatBuildsAreReproducible) {
+  EXPECT_EQ(nt_->FileHeader.TimeDateStamp, 0u);
+}
+
 TEST_F(PeImage, ImportsOnlyDllsEveryWindowsHas) {
   // A runtime DLL of the compiler (libstdc++, libgcc, libwinpthread) would
-  // not be there on the user's system.
-  static const std::set<std::string> system{
-      "advapi32.dll", "comctl32.dll", "comdlg32.dll", "gdi32.dll", "kernel32.dll",
-      "msvcrt.dll",   "ole32.dll",    "oleaut32.dll", "shell32.dll", "user32.dll",
-      "version.dll",  "winmm.dll"};
+  // not be there on the user's system, and every DLL imported is loaded on
+  // every start: the common controls load when a dialog first makes one.
+  static const std::set<std::string> system{"advapi32.dll", "gdi32.dll", "kernel32.dll",
+                                            "msvcrt.dll", "user32.dll"};
   const IMAGE_DATA_DIRECTORY& imports =
       nt_->OptionalHeader.DataDirectory[IMAGE_DIRECTORY_ENTRY_IMPORT];
   ASSERT_NE(imports.VirtualAddress, 0u);

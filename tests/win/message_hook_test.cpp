@@ -146,6 +146,41 @@ TEST(MessageHook, LeavingTheWindowKeepsTheRestOfItsChain) {
   EXPECT_EQ(other.seen.size(), 2u);
 }
 
+// A procedure another part of the program puts on the window after the hook.
+struct LaterProcedure {
+  static inline WNDPROC below = nullptr;
+  static inline int calls = 0;
+  static LRESULT CALLBACK Proc(HWND w, UINT msg, WPARAM wParam, LPARAM lParam) {
+    if (msg == kFirst) ++calls;
+    return CallWindowProcA(below, w, msg, wParam, lParam);
+  }
+};
+
+TEST(MessageHook, LeavingUnderAnotherProcedureKeepsThatProcedureWorking) {
+  Watched window;
+  auto recorder = std::make_unique<Recorder>(window.hwnd);
+  recorder->hook.Subscribe(kFirst, true);
+  LaterProcedure::calls = 0;
+  LaterProcedure::below = reinterpret_cast<WNDPROC>(SetWindowLongPtrA(
+      window.hwnd, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&LaterProcedure::Proc)));
+  window.Send(kFirst);
+  EXPECT_EQ(recorder->reports.size(), 1u);
+
+  recorder.reset();  // the hook leaves while the other procedure is on top
+  EXPECT_EQ(window.Send(kFirst), kHandled);
+  EXPECT_EQ(LaterProcedure::calls, 2) << "the later procedure was cut out of the window";
+  EXPECT_EQ(window.seen.size(), 2u);
+
+  // The other procedure leaves too; the window then works as it did before.
+  SetWindowLongPtrA(window.hwnd, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(LaterProcedure::below));
+  EXPECT_EQ(window.Send(kFirst), kHandled);
+  Recorder again(window.hwnd);
+  again.hook.Subscribe(kFirst, true);
+  window.Send(kFirst);
+  EXPECT_EQ(again.reports.size(), 1u);
+  EXPECT_EQ(window.seen.size(), 4u);
+}
+
 TEST(MessageHook, HandlerMayLeaveTheWindowFromItsOwnReport) {
   Watched window;
   MessageHook hook;
