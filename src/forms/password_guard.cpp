@@ -1,8 +1,7 @@
 #include "forms/password_guard.h"
 
-#include <commctrl.h>
-
 #include <utility>
+#include <vector>
 
 namespace forms {
 namespace {
@@ -12,12 +11,29 @@ constexpr char kGuardedProp[] = "ZimroPasswordBox";
 
 // Posted messages reach a window procedure looking like its own thread's
 // sends (InSendMessageEx says ISMEX_NOSEND for both), so they are stopped
-// as the thread takes them from its queue, in every message loop.
+// as the thread takes them from its queue, in every message loop. Password
+// boxes live on the one user-interface thread, like every form.
 struct QueueHook {
   HHOOK hook = nullptr;
   int boxes = 0;
 };
-thread_local QueueHook queueHook;
+QueueHook queueHook;
+
+// The guarded boxes and the procedures they had, kept here rather than on
+// the window, where another program could change them.
+struct GuardedBox {
+  HWND box;
+  WNDPROC original;
+  PasswordGuard* guard;  // null once the guard let go under another procedure
+};
+std::vector<GuardedBox> guardedBoxes;
+
+GuardedBox* FindBox(HWND box) {
+  for (GuardedBox& entry : guardedBoxes) {
+    if (entry.box == box) return &entry;
+  }
+  return nullptr;
+}
 
 LRESULT CALLBACK OnGetMessage(int code, WPARAM removal, LPARAM lParam) {
   if (code == HC_ACTION) {
@@ -74,9 +90,11 @@ PasswordGuard::~PasswordGuard() { Detach(); }
 
 void PasswordGuard::Attach(HWND box) {
   Detach();
-  if (!box || !SetWindowSubclass(box, &PasswordGuard::SubclassProc,
-                                 reinterpret_cast<UINT_PTR>(this), reinterpret_cast<DWORD_PTR>(this)))
-    return;
+  if (!box || FindBox(box)) return;
+  auto original = reinterpret_cast<WNDPROC>(
+      SetWindowLongPtrA(box, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&PasswordGuard::BoxProc)));
+  if (!original) return;
+  guardedBoxes.push_back({box, original, this});
   box_ = box;
   SetPropA(box, kGuardedProp, box);
   HoldQueueHook();
@@ -86,10 +104,18 @@ void PasswordGuard::Detach() {
   HWND box = std::exchange(box_, nullptr);
   if (!box) return;
   ReleaseQueueHook();
-  if (IsWindow(box)) {
-    RemovePropA(box, kGuardedProp);
-    RemoveWindowSubclass(box, &PasswordGuard::SubclassProc, reinterpret_cast<UINT_PTR>(this));
+  GuardedBox* entry = FindBox(box);
+  if (!entry) return;
+  if (IsWindow(box)) RemovePropA(box, kGuardedProp);
+  // A procedure set on top of ours still calls ours: then the entry stays
+  // and only passes messages on.
+  if (IsWindow(box) && GetWindowLongPtrA(box, GWLP_WNDPROC) !=
+                           reinterpret_cast<LONG_PTR>(&PasswordGuard::BoxProc)) {
+    entry->guard = nullptr;
+    return;
   }
+  if (IsWindow(box)) SetWindowLongPtrA(box, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(entry->original));
+  std::erase_if(guardedBoxes, [box](const GuardedBox& e) { return e.box == box; });
 }
 
 bool PasswordGuard::Refuses(UINT message) const {
@@ -99,13 +125,17 @@ bool PasswordGuard::Refuses(UINT message) const {
   return (InSendMessageEx(nullptr) & (ISMEX_SEND | ISMEX_NOTIFY | ISMEX_CALLBACK)) != 0;
 }
 
-LRESULT CALLBACK PasswordGuard::SubclassProc(HWND box, UINT message, WPARAM wParam, LPARAM lParam,
-                                             UINT_PTR, DWORD_PTR data) {
-  auto* guard = reinterpret_cast<PasswordGuard*>(data);
+LRESULT CALLBACK PasswordGuard::BoxProc(HWND box, UINT message, WPARAM wParam, LPARAM lParam) {
+  const GuardedBox* entry = FindBox(box);
+  if (!entry) return DefWindowProcA(box, message, wParam, lParam);
+  const WNDPROC original = entry->original;
+  PasswordGuard* guard = entry->guard;
   if (message == WM_NCDESTROY) {
-    guard->Detach();
-    return DefSubclassProc(box, message, wParam, lParam);
+    if (guard) guard->Detach();
+    std::erase_if(guardedBoxes, [box](const GuardedBox& e) { return e.box == box; });
+    return CallWindowProcA(original, box, message, wParam, lParam);
   }
+  if (!guard) return CallWindowProcA(original, box, message, wParam, lParam);
   if (Guarded(message) && guard->Refuses(message)) {
     // An empty answer rather than whatever the asker's buffer held.
     if (message == WM_GETTEXT && wParam > 0 && lParam) {
@@ -117,7 +147,7 @@ LRESULT CALLBACK PasswordGuard::SubclassProc(HWND box, UINT message, WPARAM wPar
     }
     return 0;
   }
-  return DefSubclassProc(box, message, wParam, lParam);
+  return CallWindowProcA(original, box, message, wParam, lParam);
 }
 
 }  // namespace forms

@@ -36,7 +36,7 @@ class PasswordGuard {
   static bool Guarded(UINT message);
 
  private:
-  static LRESULT CALLBACK SubclassProc(HWND, UINT, WPARAM, LPARAM, UINT_PTR, DWORD_PTR);
+  static LRESULT CALLBACK BoxProc(HWND, UINT, WPARAM, LPARAM);
   bool Refuses(UINT message) const;
   void Detach();
 
