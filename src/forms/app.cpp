@@ -103,6 +103,7 @@ HWND App::OwnerWindow() {
 const std::string& App::Title() { return g_title; }
 
 void App::DoEvents() {
+  RunDeferred();
   MSG msg;
   while (!g_quitting && PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
     if (msg.message == WM_QUIT) continue;  // not ours: ours sets g_quitting first
@@ -115,6 +116,7 @@ void App::DoEvents() {
 
 void App::RunLoop(const std::function<bool()>& running) {
   MSG msg;
+  RunDeferred();
   while (!g_quitting && running()) {
     const BOOL got = GetMessageA(&msg, nullptr, 0, 0);
     if (got <= 0) continue;  // a quit: ours ends the loop above, anyone else's is dropped

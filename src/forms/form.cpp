@@ -196,7 +196,10 @@ void Form::Load() {
   RECT r{0, 0, ToPixelsX(layout_.clientWidth), ToPixelsY(layout_.clientHeight)};
   AdjustWindowRectEx(&r, style, FALSE, ex);
   // Forms kept out of the taskbar are owned by the hidden application window.
-  HWND owner = owner_ ? owner_ : layout_.showInTaskbar ? nullptr : App::OwnerWindow();
+  // An owner that has gone meanwhile is no owner.
+  HWND owner = owner_ && IsWindow(owner_) ? owner_
+               : layout_.showInTaskbar    ? nullptr
+                                          : App::OwnerWindow();
   background_.reset(CreateSolidBrush(ToColorRef(layout_.backColor)));
   g_creating = this;
   HWND created = CreateWindowExA(ex, windowClass, layout_.caption, style, ToPixelsX(layout_.left),
@@ -253,11 +256,11 @@ void Form::Show() {
 }
 
 void Form::ShowModal() {
+  HWND opener = GetActiveWindow();
   becomingModal_ = true;
   Load();
   becomingModal_ = false;
   if (!loaded_) return;
-  HWND opener = GetActiveWindow();
   // Every other window of the program stops taking input while this one is up.
   DisableOthers();
   App::ModalStarted(this);
@@ -278,6 +281,7 @@ void Form::ShowModal() {
   if (opener && opener != hwnd_ && IsWindow(opener) && IsWindowEnabled(opener)) {
     HWND active = GetActiveWindow();
     if (!active || !IsWindowVisible(active)) TakeKeyboard(opener);
+
   }
 }
 
