@@ -174,6 +174,16 @@ void App::ModalStarted(Form* form) { g_modal.push_back(form); }
 void App::ModalEnded(Form* form) { std::erase(g_modal, form); }
 Form* App::InnermostModal() { return g_modal.empty() ? nullptr : g_modal.back(); }
 
+void LetKeyboardSettle() {
+  const DWORD end = GetTickCount() + 150;
+  for (;;) {
+    App::DoEvents();
+    const DWORD now = GetTickCount();
+    if (g_quitting || static_cast<LONG>(end - now) <= 0) return;
+    MsgWaitForMultipleObjects(0, nullptr, FALSE, end - now, QS_ALLINPUT);
+  }
+}
+
 void TakeKeyboard(HWND window) {
   if (!window || !IsWindow(window) || !IsWindowVisible(window)) return;
   SetForegroundWindow(window);

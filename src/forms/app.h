@@ -52,6 +52,13 @@ class App {
   static Form* InnermostModal();
 };
 
+// Lets a window manager finish handing the keyboard back after a window of
+// the program went (a message box closed): messages are handled for a moment.
+// Without it, a window closed right after would leave the keyboard with no
+// window of the program under a manager that only moves the focus when the
+// window that has it goes.
+void LetKeyboardSettle();
+
 // Gives `window` (a top-level window of this thread) the keyboard: the
 // foreground, its activation and the focus, also where a window manager
 // hands the focus only to the window it last saw the user click.

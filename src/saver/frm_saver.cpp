@@ -94,6 +94,7 @@ void FrmSaver::Form_Unload() { Done(); }
 void FrmSaver::Form_Vanished() {
   if (!covering_) return;  // never set up: nothing to come back to
   covering_ = false;
+  takeBackPending_ = false;  // its message went with the window
   Cover();
 }
 
@@ -161,6 +162,11 @@ void FrmSaver::TakeBackKeyboard() {
   if (asking_) GiveKeyboard();
 }
 
+void FrmSaver::GiveKeyboardSoon() {
+  if (hwnd() && !std::exchange(takeBackPending_, true))
+    PostMessageA(hwnd(), kTakeBackKeyboard, 0, 0);
+}
+
 void FrmSaver::GiveKeyboard() {
   if (!PromptUp()) {
     forms::TakeKeyboard(hwnd());
@@ -188,11 +194,16 @@ bool FrmSaver::OnMessage(UINT msg, WPARAM wParam, LPARAM lParam, LRESULT& result
       // program: the prompt takes the keyboard back instead, once the
       // change of activation is over.
       if (wParam == FALSE && static_cast<DWORD>(lParam) != GetCurrentThreadId()) {
-        if (asking_) {
-          if (!std::exchange(takeBackPending_, true)) PostMessageA(hwnd(), kTakeBackKeyboard, 0, 0);
-        } else
+        if (asking_)
+          GiveKeyboardSoon();
+        else
           RequestUnload();
       }
+      return false;
+    case WM_ACTIVATE:
+      // Activated by someone else while it takes no input: the keyboard
+      // belongs to the prompt.
+      if (LOWORD(wParam) != WA_INACTIVE && PromptUp()) GiveKeyboardSoon();
       return false;
     case kTakeBackKeyboard:
       // Honoured only as the answer to our own request.

@@ -36,6 +36,9 @@ class FrmSaver : public forms::Form {
   // The one place that decides where the keyboard goes: the prompt or its
   // message box while they are up, the saver's window otherwise.
   void GiveKeyboard();
+  // GiveKeyboard once the message being handled is done with; for a window
+  // of the saver that was activated while the prompt is up.
+  void GiveKeyboardSoon();
 
  protected:
   void Form_Load() override;

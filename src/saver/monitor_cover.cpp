@@ -22,6 +22,8 @@ MonitorCover::MonitorCover(FrmSaver& saver, const PixelRect& monitor)
 void MonitorCover::Form_Load() { PlaceOver(hwnd(), monitor_); }
 
 bool MonitorCover::OnMessage(UINT msg, WPARAM wParam, LPARAM lParam, LRESULT& result) {
+  if (msg == WM_ACTIVATE && LOWORD(wParam) != WA_INACTIVE && saver_.PromptUp())
+    saver_.GiveKeyboardSoon();
   // Guarded as the saver's window is, from the moment it is up.
   return IsLoaded() && IsWindowVisible(hwnd()) &&
          GuardMessage(hwnd(), msg, wParam, lParam, monitor_, saver_.PromptUp(), result);
