@@ -133,6 +133,8 @@ TEST_P(AttackTable, LeavesTheSaverRunningCoveringAndBehindItsPassword) {
     ASSERT_TRUE(WaitFor([&] { return GetForegroundWindow() == box; }, 3000ms))
         << "the message box does not have the keyboard";
     PressKey(VK_RETURN);
+    // The wrong password it answered ends its prompt.
+    EXPECT_TRUE(WaitFor([&] { return Prompts(t.pid).empty(); }, 3000ms)) << "the prompt stays";
   }
   if (Prompts(t.pid).empty()) ExpectStillRunning(saver);
   ExpectPasswordStillRequired(saver, kPassword);
