@@ -109,7 +109,10 @@ void FrmSaver::Cover() {
   SetWindowState(forms::WindowState::Maximized);
   Show();
   // A window manager (or a managed window without one) need not honour the
-  // maximised state: the rectangle is set, not asked for.
+  // maximised state: the window leaves it for the monitor's rectangle, which
+  // it sets itself.
+  const LONG style = GetWindowLongA(hwnd(), GWL_STYLE);
+  if (style & WS_MAXIMIZE) SetWindowLongA(hwnd(), GWL_STYLE, style & ~WS_MAXIMIZE);
   PlaceOver(hwnd(), monitor_);
   CoverOtherMonitors();
   covering_ = true;

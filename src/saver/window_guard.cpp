@@ -65,7 +65,7 @@ PixelRect PrimaryMonitor() {
 
 void PlaceOver(HWND window, const PixelRect& monitor) {
   SetWindowPos(window, HWND_TOPMOST, monitor.left, monitor.top, monitor.right - monitor.left,
-               monitor.bottom - monitor.top, SWP_NOACTIVATE);
+               monitor.bottom - monitor.top, SWP_NOACTIVATE | SWP_FRAMECHANGED);
 }
 
 bool GuardMessage(HWND window, UINT msg, WPARAM wParam, LPARAM lParam, const PixelRect& monitor,
