@@ -186,10 +186,9 @@ void LetKeyboardSettle() {
 
 void TakeKeyboard(HWND window) {
   if (!window || !IsWindow(window) || !IsWindowVisible(window)) return;
-  SetForegroundWindow(window);
-  SetActiveWindow(window);
-  HWND focus = GetFocus();
-  if (focus != window && !IsChild(window, focus)) SetFocus(window);
+  // The activation brings the focus with it: to the control that had it, or
+  // to where the window's own activation handling puts it.
+  if (GetForegroundWindow() != window) SetForegroundWindow(window);
 }
 
 // A process keeps the display density it started with, so it is read once.

@@ -161,9 +161,7 @@ void FrmSaver::CoverOtherMonitors() {
   }
 }
 
-void FrmSaver::TakeBackKeyboard() {
-  if (asking_) GiveKeyboard();
-}
+void FrmSaver::TakeBackKeyboard() { GiveKeyboard(); }
 
 void FrmSaver::GiveKeyboardSoon() {
   if (hwnd() && !std::exchange(takeBackPending_, true))
@@ -197,7 +195,11 @@ bool FrmSaver::OnMessage(UINT msg, WPARAM wParam, LPARAM lParam, LRESULT& result
       // program: the prompt takes the keyboard back instead, once the
       // change of activation is over.
       if (wParam == FALSE && static_cast<DWORD>(lParam) != GetCurrentThreadId()) {
-        if (asking_)
+        // With no window of any program in front, nobody took the keyboard:
+        // the system lost track of it (Wine does, at times, when a window
+        // that had it goes), and the saver takes it back.
+        HWND front = GetForegroundWindow();
+        if (asking_ || !front || front == GetDesktopWindow())
           GiveKeyboardSoon();
         else
           RequestUnload();

@@ -95,9 +95,9 @@ TEST_P(AttackTable, LeavesTheSaverRunningCoveringAndBehindItsPassword) {
   t.pid = saver.Id();
   t.saver = StartSaver(saver);
   ASSERT_NE(t.saver, nullptr);
-  t.hidden = FindWindowA(nullptr, kAppTitle);
-  ASSERT_NE(t.hidden, nullptr);
-  ASSERT_EQ(WindowProcess(t.hidden), t.pid);
+  const auto hidden = TopLevel(t.pid, [](HWND w) { return TextOf(w) == kAppTitle; });
+  ASSERT_EQ(hidden.size(), 1u) << "no hidden window";
+  t.hidden = hidden.front();
   if (c.stage != Stage::Running) {
     t.prompt = AskForPassword(saver);
     ASSERT_NE(t.prompt, nullptr);
