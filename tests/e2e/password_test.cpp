@@ -466,7 +466,15 @@ TEST_F(PasswordRun, HundredWrongPasswordsLeaveNothingBehind) {
   ASSERT_TRUE(attempt());
   const Counts before = measure();
   for (int i = 0; i < 100; ++i) ASSERT_TRUE(attempt()) << "attempt " << i;
+  // A window left behind stays; one on its way out (Wine's own, at times)
+  // goes within a moment.
+  WaitFor([&] { return WindowCount(saver.Id()) <= before.windows; }, 2000ms);
   const Counts after = measure();
+  if (after.windows != before.windows) {
+    for (HWND w : TopLevel(saver.Id(), [](HWND) { return true; }))
+      std::printf("window %s \"%s\"%s\n", ClassOf(w).c_str(), TextOf(w).c_str(),
+                  IsWindowVisible(w) ? " (visible)" : "");
+  }
   std::printf("GDI objects %lu -> %lu, USER objects %lu -> %lu, handles %lu -> %lu, "
               "windows %d -> %d\n",
               before.gdi, after.gdi, before.user, after.user, before.handles, after.handles,
