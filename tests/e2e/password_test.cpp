@@ -463,12 +463,25 @@ TEST_F(PasswordRun, HundredWrongPasswordsLeaveNothingBehind) {
         },
         3000ms);
   };
+  // Wine's own windows come and go for a moment around each prompt: the
+  // count is taken once it has held still for a while. A window left behind
+  // stays, and still counts.
+  const auto settle = [&] {
+    int last = -1, still = 0;
+    WaitFor(
+        [&] {
+          const int now = WindowCount(saver.Id());
+          still = now == last ? still + 1 : 0;
+          last = now;
+          return still >= 20;
+        },
+        3000ms);
+  };
   ASSERT_TRUE(attempt());
+  settle();
   const Counts before = measure();
   for (int i = 0; i < 100; ++i) ASSERT_TRUE(attempt()) << "attempt " << i;
-  // A window left behind stays; one on its way out (Wine's own, at times)
-  // goes within a moment.
-  WaitFor([&] { return WindowCount(saver.Id()) <= before.windows; }, 2000ms);
+  settle();
   const Counts after = measure();
   if (after.windows != before.windows) {
     for (HWND w : TopLevel(saver.Id(), [](HWND) { return true; }))
