@@ -1,8 +1,9 @@
 #pragma once
-// The process-wide side of the forms layer: the instance, the message loop,
+// The process-wide side of the forms layer: the instance, the message loops,
 // the screen's size in twips, and ending the program.
 #include <windows.h>
 
+#include <functional>
 #include <string>
 
 namespace forms {
@@ -14,13 +15,23 @@ class App {
   // Runs `main` once, then dispatches messages until no form is loaded.
   static int Run(HINSTANCE instance, const char* title, void (*main)());
   static HINSTANCE Instance();
-  // The hidden window that owns forms kept out of the taskbar.
+  // The hidden window that owns forms kept out of the taskbar. It refuses to
+  // be closed, and is made again should it be gone all the same.
   static HWND OwnerWindow();
   static const std::string& Title();
   // Processes the window messages pending now, once.
   static void DoEvents();
-  // Ends the program at once, without unloading anything.
+  // Dispatches messages while `running` holds and the program has not ended.
+  // A quit that the program did not ask for is dropped: only End and the
+  // last form's unload end a loop early.
+  static void RunLoop(const std::function<bool()>& running);
+  // Ends the program at once, without unloading anything, after the steps
+  // given to AtEnd.
   [[noreturn]] static void End();
+  // What every end of the program must undo (at most one step; a later one
+  // replaces it). It runs once, whichever way the program ends through its
+  // own code.
+  static void AtEnd(void (*step)());
   // The argument part of the command line.
   static std::string Command();
 
@@ -30,7 +41,28 @@ class App {
   static int LoadedForms();
   // Lets the form under a message handle dialog keys; true when consumed.
   static bool PreTranslate(MSG& msg);
+  // Runs `action` for `form` once the message being handled is done with;
+  // forgotten when the form is destroyed first.
+  static void Defer(Form* form, std::function<void()> action);
+  static void ForgetDeferred(Form* form);
+  // The modal forms up now, innermost last; a form loaded while one is up is
+  // disabled with the rest of the program.
+  static void ModalStarted(Form* form);
+  static void ModalEnded(Form* form);
+  static Form* InnermostModal();
 };
+
+// Lets a window manager finish handing the keyboard back after a window of
+// the program went (a message box closed): messages are handled for a moment.
+// Without it, a window closed right after would leave the keyboard with no
+// window of the program under a manager that only moves the focus when the
+// window that has it goes.
+void LetKeyboardSettle();
+
+// Gives `window` (a top-level window of this thread) the keyboard: the
+// foreground, its activation and the focus, also where a window manager
+// hands the focus only to the window it last saw the user click.
+void TakeKeyboard(HWND window);
 
 // The primary screen, in twips.
 struct Screen {

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <utility>
 
 #include <vector>
 
@@ -13,6 +14,24 @@ namespace forms {
 namespace {
 
 constexpr char kPictureClass[] = "ZimroPicture";
+
+// The picture boxes whose windows are alive, by window; as with forms, a
+// window's user data is anybody's to overwrite. Never destroyed, for boxes
+// held in statics.
+std::vector<std::pair<HWND, PictureBox*>>& g_livePictures =
+    *new std::vector<std::pair<HWND, PictureBox*>>;
+PictureBox* g_creatingPicture = nullptr;
+
+PictureBox* LivePicture(HWND window) {
+  for (const auto& entry : g_livePictures) {
+    if (entry.first == window) return entry.second;
+  }
+  return nullptr;
+}
+
+void ForgetPicture(HWND window) {
+  std::erase_if(g_livePictures, [window](const auto& entry) { return entry.first == window; });
+}
 
 RECT PixelRect(float left, float top, float width, float height) {
   const int l = ToPixelsX(left), t = ToPixelsY(top);
@@ -367,7 +386,12 @@ PictureBox::PictureBox(Form& form, ControlLayout layout, Options options)
   }
 }
 
-PictureBox::~PictureBox() = default;
+PictureBox::~PictureBox() {
+  // Its window may outlive it (it goes with the form's): from now on it gets
+  // only the default handling.
+  std::erase_if(g_livePictures, [this](const auto& entry) { return entry.second == this; });
+  if (g_creatingPicture == this) g_creatingPicture = nullptr;
+}
 
 HWND PictureBox::CreateWindowFor(HWND parent, RECT r) {
   if (options_.windowless) {
@@ -384,11 +408,14 @@ HWND PictureBox::CreateWindowFor(HWND parent, RECT r) {
     RegisterClassA(&wc);
     registered = true;
   }
-  return CreateWindowExA(0, kPictureClass, "",
-                         WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS | (BorderPixels() ? WS_BORDER : 0),
-                         r.left, r.top, r.right - r.left, r.bottom - r.top, parent,
-                         reinterpret_cast<HMENU>(static_cast<INT_PTR>(id())), App::Instance(),
-                         this);
+  g_creatingPicture = this;
+  HWND window = CreateWindowExA(
+      0, kPictureClass, "",
+      WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS | (BorderPixels() ? WS_BORDER : 0), r.left, r.top,
+      r.right - r.left, r.bottom - r.top, parent,
+      reinterpret_cast<HMENU>(static_cast<INT_PTR>(id())), App::Instance(), nullptr);
+  g_creatingPicture = nullptr;
+  return window;
 }
 
 void PictureBox::DrawAt(HDC dc, int x, int y) {
@@ -424,7 +451,9 @@ void PictureBox::MovedWithoutWindow(const RECT& old) {
     // A jump: the old place is wiped separately.
     WindowDC screen = ClientDC(formWindow);
     FillRect(screen.get(), &old, FormBrush());
-    BitBlt(screen.get(), now.left, now.top, width, height, TrailImage(width, height, 0), 0, 0,
+    HDC image = TrailImage(width, height, 0);
+    // The image keeps the margin it was made with around the box.
+    BitBlt(screen.get(), now.left, now.top, width, height, image, trailMargin_, trailMargin_,
            SRCCOPY);
     return;
   }
@@ -533,11 +562,11 @@ void PictureBox::Paint(HDC dc, const RECT& area) {
 }
 
 LRESULT CALLBACK PictureBox::WindowProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
-  if (msg == WM_NCCREATE) {
-    auto* cs = reinterpret_cast<CREATESTRUCTA*>(lParam);
-    SetWindowLongPtrA(hwnd, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(cs->lpCreateParams));
+  PictureBox* box = LivePicture(hwnd);
+  if (!box && msg == WM_NCCREATE && g_creatingPicture) {
+    box = std::exchange(g_creatingPicture, nullptr);
+    g_livePictures.emplace_back(hwnd, box);
   }
-  auto* box = reinterpret_cast<PictureBox*>(GetWindowLongPtrA(hwnd, GWLP_USERDATA));
   if (box) {
     switch (msg) {
       case WM_ERASEBKGND:
@@ -548,9 +577,9 @@ LRESULT CALLBACK PictureBox::WindowProc(HWND hwnd, UINT msg, WPARAM wParam, LPAR
         return 0;
       }
       case WM_NCDESTROY:
-        SetWindowLongPtrA(hwnd, GWLP_USERDATA, 0);
+        ForgetPicture(hwnd);
         box->windowDc_.reset();
-        box->hwnd_ = nullptr;
+        if (box->hwnd_ == hwnd) box->hwnd_ = nullptr;
         break;
       default:
         break;

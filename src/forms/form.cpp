@@ -4,6 +4,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
+#include <vector>
 
 #include "forms/controls.h"
 
@@ -14,8 +16,20 @@ constexpr char kFormClass[] = "ZimroForm";
 // The same, for forms that draw outside their paint handler many times a
 // second: a DC of their own saves fetching and preparing one for every draw.
 constexpr char kOwnDcFormClass[] = "ZimroOwnDcForm";
-// A posted request to unload, run from the message loop.
+// A posted request to unload, run from the message loop; honoured only
+// while the form has one pending.
 constexpr UINT kUnloadRequest = WM_APP + 1;
+
+// The live forms by window: a window procedure finds its form here and
+// nowhere else (a window's user data is anybody's to overwrite).
+// Never destroyed: forms held in statics may go after this file's statics.
+std::vector<std::pair<HWND, Form*>>& g_live = *new std::vector<std::pair<HWND, Form*>>;
+// The form whose CreateWindowEx is running, for its WM_NCCREATE.
+Form* g_creating = nullptr;
+
+void Forget(HWND window) {
+  std::erase_if(g_live, [window](const auto& entry) { return entry.first == window; });
+}
 
 const char* RegisterFormClass(WNDPROC proc, bool ownDc) {
   static bool registered[2] = {false, false};
@@ -93,10 +107,46 @@ float ToTwipsY(int pixels) { return static_cast<float>(pixels) * Screen::TwipsPe
 Form::Form(FormLayout layout) : layout_(layout) {}
 
 Form::~Form() {
+  // The derived form and its controls are gone already: its window gets only
+  // the default handling from here, and nothing keeps a pointer to it.
+  App::ForgetDeferred(this);
   if (hwnd_) {
-    SetWindowLongPtrA(hwnd_, GWLP_USERDATA, 0);
-    DestroyWindow(hwnd_);
+    for (Timer* timer : timers_) timer->Stop();
+    ReenableOthers();
+    HWND window = std::exchange(hwnd_, nullptr);
+    Forget(window);
+    DestroyWindow(window);
   }
+  if (g_creating == this) g_creating = nullptr;
+  if (std::exchange(loaded_, false)) App::FormUnloaded(this);
+}
+
+Form* Form::FromWindow(HWND window) {
+  if (!window) return nullptr;
+  for (const auto& entry : g_live) {
+    if (entry.first == window) return entry.second;
+  }
+  return nullptr;
+}
+
+void Form::WindowGone() {
+  if (!hwnd_) return;
+  Forget(hwnd_);
+  hwnd_ = nullptr;
+  unloadPending_ = false;  // its message went with the window
+  if (!loaded_ || unloading_) return;
+  // Destroyed by someone else: the form is unloaded all the same.
+  loaded_ = false;
+  for (Timer* timer : timers_) timer->Stop();
+  ReenableOthers();
+  App::FormUnloaded(this);
+  App::Defer(this, [this] { Form_Vanished(); });
+}
+
+void Form::DisableAlso(HWND window) {
+  if (!IsWindowEnabled(window)) return;
+  EnableWindow(window, FALSE);
+  disabledByModal_.push_back(window);
 }
 
 void Form::Add(Control* control) { controls_.push_back(control); }
@@ -205,12 +255,23 @@ void Form::Load() {
   RECT r{0, 0, ToPixelsX(layout_.clientWidth), ToPixelsY(layout_.clientHeight)};
   AdjustWindowRectEx(&r, style, FALSE, ex);
   // Forms kept out of the taskbar are owned by the hidden application window.
-  HWND owner = owner_ ? owner_ : layout_.showInTaskbar ? nullptr : App::OwnerWindow();
+  // An owner that has gone meanwhile is no owner.
+  HWND owner = owner_ && IsWindow(owner_) ? owner_
+               : layout_.showInTaskbar    ? nullptr
+                                          : App::OwnerWindow();
   background_.reset(CreateSolidBrush(ToColorRef(layout_.backColor)));
-  hwnd_ = CreateWindowExA(ex, windowClass, layout_.caption, style, ToPixelsX(layout_.left),
-                          ToPixelsY(layout_.top), r.right - r.left, r.bottom - r.top, owner,
-                          nullptr, App::Instance(), this);
-  if (!hwnd_) return;
+  g_creating = this;
+  HWND created = CreateWindowExA(ex, windowClass, layout_.caption, style, ToPixelsX(layout_.left),
+                                 ToPixelsY(layout_.top), r.right - r.left, r.bottom - r.top,
+                                 owner, nullptr, App::Instance(), nullptr);
+  g_creating = nullptr;
+  if (!created || hwnd_ != created) {
+    if (created) DestroyWindow(created);
+    return;
+  }
+  // A window made while a modal form is up takes no input either.
+  if (Form* modal = App::InnermostModal(); modal && modal != this && !becomingModal_)
+    modal->DisableAlso(hwnd_);
   if (layout_.centred) {
     RECT outer{};
     GetWindowRect(hwnd_, &outer);
@@ -254,24 +315,33 @@ void Form::Show() {
 }
 
 void Form::ShowModal() {
+  HWND opener = GetActiveWindow();
+  becomingModal_ = true;
   Load();
+  becomingModal_ = false;
   if (!loaded_) return;
   // Every other window of the program stops taking input while this one is up.
   DisableOthers();
+  App::ModalStarted(this);
   Show();
-  MSG msg;
-  while (loaded_) {
-    const BOOL got = GetMessageA(&msg, nullptr, 0, 0);
-    if (got == 0) {
-      PostQuitMessage(static_cast<int>(msg.wParam));
-      break;
-    }
-    if (got < 0) break;
-    if (App::PreTranslate(msg)) continue;
-    TranslateMessage(&msg);
-    DispatchMessageA(&msg);
-  }
+  // A window can also go without a word (Wine destroys a window put into
+  // another process's window when that process ends): a thread timer makes
+  // the loop look at least this often.
+  const UINT_PTR watch = SetTimer(nullptr, 0, 250, nullptr);
+  App::RunLoop([this] {
+    if (hwnd_ && !IsWindow(hwnd_)) WindowGone();
+    return loaded_;
+  });
+  if (watch) KillTimer(nullptr, watch);
+  App::ModalEnded(this);
   ReenableOthers();
+  // A form unloaded hands the activation back as the system does it; one
+  // whose window went without a word may leave it with nobody.
+  if (opener && opener != hwnd_ && IsWindow(opener) && IsWindowEnabled(opener)) {
+    HWND active = GetActiveWindow();
+    if (!active || !IsWindowVisible(active)) TakeKeyboard(opener);
+
+  }
 }
 
 void Form::DisableOthers() {
@@ -296,9 +366,12 @@ UnloadResult Form::Unload(UnloadMode mode) {
   // Give the input back before this window goes, so activation returns to
   // the window that had it.
   ReenableOthers();
-  HWND window = std::exchange(hwnd_, nullptr);
   loaded_ = false;
-  DestroyWindow(window);
+  // The handle stays valid through the destruction; WM_NCDESTROY clears it.
+  if (hwnd_ && !DestroyWindow(hwnd_)) {
+    Forget(hwnd_);
+    hwnd_ = nullptr;
+  }
   unloading_ = false;
   App::FormUnloaded(this);
   return UnloadResult::Unloaded;
@@ -443,14 +516,17 @@ void Form::Paint(HDC dc) {
 }
 
 LRESULT CALLBACK Form::WindowProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
-  if (msg == WM_NCCREATE) {
-    auto* cs = reinterpret_cast<CREATESTRUCTA*>(lParam);
-    auto* form = static_cast<Form*>(cs->lpCreateParams);
-    SetWindowLongPtrA(hwnd, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(form));
+  Form* form = FromWindow(hwnd);
+  if (!form && msg == WM_NCCREATE && g_creating && !g_creating->hwnd_) {
+    form = std::exchange(g_creating, nullptr);
     form->hwnd_ = hwnd;
+    g_live.emplace_back(hwnd, form);
   }
-  auto* form = reinterpret_cast<Form*>(GetWindowLongPtrA(hwnd, GWLP_USERDATA));
   if (!form) return DefWindowProcA(hwnd, msg, wParam, lParam);
+  if (msg == WM_NCDESTROY) {
+    form->WindowGone();
+    return DefWindowProcA(hwnd, msg, wParam, lParam);
+  }
   return form->HandleMessage(msg, wParam, lParam);
 }
 
@@ -461,8 +537,8 @@ LRESULT Form::HandleMessage(UINT msg, WPARAM wParam, LPARAM lParam) {
   const float tx = Screen::TwipsPerPixelX(), ty = Screen::TwipsPerPixelY();
   switch (msg) {
     case kUnloadRequest:
-      unloadPending_ = false;
-      Unload(UnloadMode::Code);
+      // Posted by anyone else, it is only a number.
+      if (std::exchange(unloadPending_, false)) Unload(UnloadMode::Code);
       return 0;
     case WM_CLOSE:
       Unload(UnloadMode::FormControlMenu);
@@ -541,6 +617,19 @@ LRESULT Form::HandleMessage(UINT msg, WPARAM wParam, LPARAM lParam) {
                      static_cast<float>(GET_Y_LPARAM(lParam)) * ty);
       return 0;
     }
+    case WM_XBUTTONDOWN:
+      Form_MouseDown(GET_XBUTTON_WPARAM(wParam) == XBUTTON1 ? 8 : 16, ShiftState(),
+                     static_cast<float>(GET_X_LPARAM(lParam)) * tx,
+                     static_cast<float>(GET_Y_LPARAM(lParam)) * ty);
+      return TRUE;
+    case WM_LBUTTONDBLCLK:
+    case WM_RBUTTONDBLCLK:
+    case WM_MBUTTONDBLCLK:
+      Form_DblClick(msg == WM_LBUTTONDBLCLK ? 1 : msg == WM_RBUTTONDBLCLK ? 2 : 4);
+      return 0;
+    case WM_XBUTTONDBLCLK:
+      Form_DblClick(GET_XBUTTON_WPARAM(wParam) == XBUTTON1 ? 8 : 16);
+      return TRUE;
     case WM_LBUTTONUP:
       if (std::exchange(mouseDown_, false)) Form_Click();
       return 0;

@@ -75,7 +75,8 @@ class Form {
   void Load();
   void Show();
   // Loads and shows the form, disables the program's other windows, and
-  // runs a nested message loop until the form is unloaded.
+  // runs a nested message loop until the form is unloaded or its window is
+  // gone; the windows it disabled are enabled again either way.
   void ShowModal();
   // QueryUnload, then Unload and destroy. Unloading a form that is not
   // loaded (or is being unloaded) does nothing.
@@ -85,7 +86,11 @@ class Form {
   void RequestUnload();
 
   bool IsLoaded() const { return loaded_; }
+  // Valid from window creation until WM_NCDESTROY, whoever destroys it.
   HWND hwnd() const { return hwnd_; }
+  // The form whose window this is, from the forms layer's own table of live
+  // forms; null for any other window.
+  static Form* FromWindow(HWND window);
 
   // Outer geometry in twips (screen coordinates).
   float Left() const;
@@ -119,11 +124,19 @@ class Form {
   virtual void Form_Load() {}
   virtual UnloadDecision Form_QueryUnload(UnloadMode) { return UnloadDecision::Proceed; }
   virtual void Form_Unload() {}
+  // The window was destroyed by something other than Unload (its owner or
+  // parent went): the form is unloaded by then. Runs after the message that
+  // destroyed it; by default it is handled like an unload.
+  virtual void Form_Vanished() { Form_Unload(); }
   virtual void Form_Paint() {}
   virtual void Form_Click() {}
   virtual void Form_KeyDown(int /*keyCode*/, int /*shift*/) {}
   virtual void Form_KeyPress(int /*keyAscii*/) {}
+  // button: 1 left, 2 right, 4 middle, 8 and 16 the side buttons.
   virtual void Form_MouseDown(int /*button*/, int /*shift*/, float /*x*/, float /*y*/) {}
+  // A second press of a button soon after the first, in place of its
+  // Form_MouseDown.
+  virtual void Form_DblClick(int /*button*/) {}
   virtual void Form_MouseMove(int /*button*/, int /*shift*/, float /*x*/, float /*y*/) {}
   // For messages a derived form must see first; return true when handled.
   virtual bool OnMessage(UINT /*msg*/, WPARAM, LPARAM, LRESULT& /*result*/) { return false; }
@@ -131,6 +144,9 @@ class Form {
  private:
   static LRESULT CALLBACK WindowProc(HWND, UINT, WPARAM, LPARAM);
   LRESULT HandleMessage(UINT msg, WPARAM wParam, LPARAM lParam);
+  // WM_NCDESTROY, or the window found gone: the one place the handle goes.
+  void WindowGone();
+  void DisableAlso(HWND window);
   void Paint(HDC dc);
   void OnCommand(int id, int code, HWND control);
   bool HandleAccessKey(const MSG& msg);
@@ -144,6 +160,7 @@ class Form {
   bool loaded_ = false;
   bool unloading_ = false;
   bool unloadPending_ = false;
+  bool becomingModal_ = false;
   bool mouseDown_ = false;
   WindowState windowState_ = WindowState::Normal;
   int nextId_ = 100;

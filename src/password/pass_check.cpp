@@ -4,6 +4,7 @@
 
 #include <cstdint>
 
+#include "forms/app.h"
 #include "forms/msgbox.h"
 #include "password/gate.h"
 #include "password/password_box.h"
@@ -94,6 +95,9 @@ void PassCheck::Command1_Click() {
   } else {
     answering_ = true;
     forms::MsgBox(this, kIncorrectPassword, MB_ICONERROR, "");
+    // The prompt goes next: the keyboard must be back on it first, so that
+    // it passes on to the saver's window when the prompt goes.
+    forms::LetKeyboardSettle();
     answering_ = false;
     state.PasswordAccepted = kFalse;
   }

@@ -2,6 +2,8 @@
 
 #include <windows.h>
 
+#include <utility>
+
 #include "password/gate.h"
 #include "password/pass_check.h"
 #include "password/password_box.h"
@@ -9,6 +11,7 @@
 #include "saver/bounce.h"
 #include "saver/monitor_cover.h"
 #include "saver/monitor_layout.h"
+#include "saver/window_guard.h"
 #include "startup/main.h"
 #include "startup/program_state.h"
 #include "startup/registry_reader.h"
@@ -40,7 +43,12 @@ FrmSaver::FrmSaver()
                 .windowless = true}),
       tmrSaver(*this, 1, true, [this] { tmrSaver_Timer(); }) {}
 
+FrmSaver::~FrmSaver() = default;
+
 void FrmSaver::Form_Load() {
+  // Read once per run: a window made again after someone destroyed it
+  // must not pick up settings changed meanwhile.
+  if (std::exchange(settingsRead_, true)) return;
   ProgramState& state = State();
   const std::string flag =
       ReadRegistryText(0x80000001u, "Control Panel\\Desktop", "ScreenSaveUsePassword");
@@ -68,17 +76,51 @@ forms::UnloadDecision FrmSaver::Form_QueryUnload(forms::UnloadMode) {
   {
     // A new prompt each time: an empty box and a fresh idle interval.
     PassCheck prompt;
+    prompt_ = &prompt;
     prompt.ShowModal();
+    prompt_ = nullptr;
   }
   asking_ = false;
   if (state.PasswordAccepted != kFalse) return forms::UnloadDecision::Proceed;
   LowerCursorCount(&PlatformShowCursor);
+  // However the prompt went (a wrong password, Cancel, its close box, the
+  // idle time, or someone else destroying it), the keyboard comes back here.
+  GiveKeyboard();
   return forms::UnloadDecision::Cancel;
 }
 
 void FrmSaver::Form_Unload() { Done(); }
 
+void FrmSaver::Form_Vanished() {
+  if (!covering_) return;  // never set up: nothing to come back to
+  covering_ = false;
+  takeBackPending_ = false;  // its message went with the window
+  Cover();
+}
+
+bool FrmSaver::PromptUp() const { return prompt_ && prompt_->IsLoaded(); }
+
+void FrmSaver::Cover() {
+  Load();
+  if (!IsLoaded()) return;
+  monitor_ = PrimaryMonitor();
+  SetTopmost();
+  forms::App::DoEvents();
+  SetWindowState(forms::WindowState::Maximized);
+  Show();
+  // A window manager (or a managed window without one) need not honour the
+  // maximised state: the window leaves it for the monitor's rectangle, which
+  // it sets itself.
+  const LONG style = GetWindowLongA(hwnd(), GWL_STYLE);
+  if (style & WS_MAXIMIZE) SetWindowLongA(hwnd(), GWL_STYLE, style & ~WS_MAXIMIZE);
+  PlaceOver(hwnd(), monitor_);
+  CoverOtherMonitors();
+  covering_ = true;
+  GiveKeyboard();
+}
+
 void FrmSaver::Form_Click() { RequestUnload(); }
+void FrmSaver::Form_DblClick(int) { RequestUnload(); }
 void FrmSaver::Form_KeyDown(int, int) { RequestUnload(); }
 void FrmSaver::Form_KeyPress(int) { RequestUnload(); }
 void FrmSaver::Form_MouseDown(int, int, float, float) { RequestUnload(); }
@@ -110,28 +152,39 @@ BOOL CALLBACK AddMonitor(HMONITOR, HDC, LPRECT r, LPARAM out) {
 void FrmSaver::CoverOtherMonitors() {
   std::vector<PixelRect> monitors;
   EnumDisplayMonitors(nullptr, nullptr, &AddMonitor, reinterpret_cast<LPARAM>(&monitors));
-  RECT mine{};
-  GetWindowRect(hwnd(), &mine);
   for (auto& cover : covers_) cover->Unload();
   covers_.clear();
-  for (const PixelRect& rect : CoverRects(monitors, {mine.left, mine.top, mine.right, mine.bottom})) {
+  for (const PixelRect& rect : CoverRects(monitors, monitor_)) {
     auto cover = std::make_unique<MonitorCover>(*this, rect);
     cover->Show();
     covers_.push_back(std::move(cover));
   }
 }
 
-void FrmSaver::TakeBackKeyboard() {
-  if (!asking_) return;
+void FrmSaver::TakeBackKeyboard() { GiveKeyboard(); }
+
+void FrmSaver::GiveKeyboardSoon() {
+  if (hwnd() && !std::exchange(takeBackPending_, true))
+    PostMessageA(hwnd(), kTakeBackKeyboard, 0, 0);
+}
+
+void FrmSaver::GiveKeyboard() {
+  if (!PromptUp()) {
+    forms::TakeKeyboard(hwnd());
+    return;
+  }
   // The prompt disables every other window of the program, and its message
   // box disables the prompt: the one window still enabled is the one that
   // waits for the user.
   std::vector<HWND> enabled;
   EnumThreadWindows(GetCurrentThreadId(), &AddEnabledWindow, reinterpret_cast<LPARAM>(&enabled));
-  if (enabled.size() == 1) SetForegroundWindow(enabled.front());
+  if (enabled.size() == 1) forms::TakeKeyboard(enabled.front());
 }
 
 bool FrmSaver::OnMessage(UINT msg, WPARAM wParam, LPARAM lParam, LRESULT& result) {
+  if (covering_ && IsLoaded() &&
+      GuardMessage(hwnd(), msg, wParam, lParam, monitor_, PromptUp(), result))
+    return true;
   switch (msg) {
     case WM_ACTIVATEAPP:
       // Another program taking the activation would have the keyboard behind
@@ -142,26 +195,32 @@ bool FrmSaver::OnMessage(UINT msg, WPARAM wParam, LPARAM lParam, LRESULT& result
       // program: the prompt takes the keyboard back instead, once the
       // change of activation is over.
       if (wParam == FALSE && static_cast<DWORD>(lParam) != GetCurrentThreadId()) {
-        if (asking_)
-          PostMessageA(hwnd(), kTakeBackKeyboard, 0, 0);
+        // With no window of any program in front, nobody took the keyboard:
+        // the system lost track of it (Wine does, at times, when a window
+        // that had it goes), and the saver takes it back.
+        HWND front = GetForegroundWindow();
+        if (asking_ || !front || front == GetDesktopWindow())
+          GiveKeyboardSoon();
         else
           RequestUnload();
       }
       return false;
+    case WM_ACTIVATE:
+      // Activated by someone else while it takes no input: the keyboard
+      // belongs to the prompt.
+      if (LOWORD(wParam) != WA_INACTIVE && PromptUp()) GiveKeyboardSoon();
+      return false;
     case kTakeBackKeyboard:
-      TakeBackKeyboard();
+      // Honoured only as the answer to our own request.
+      if (std::exchange(takeBackPending_, false)) TakeBackKeyboard();
       result = 0;
       return true;
     case WM_DISPLAYCHANGE: {
       // The window covers the primary monitor in its new size (not every
       // system re-fits a maximised window), and the covers follow the new
       // monitor set.
-      MONITORINFO primary{sizeof primary};
-      if (GetMonitorInfoA(MonitorFromPoint({0, 0}, MONITOR_DEFAULTTOPRIMARY), &primary)) {
-        const RECT& r = primary.rcMonitor;
-        SetWindowPos(hwnd(), nullptr, r.left, r.top, r.right - r.left, r.bottom - r.top,
-                     SWP_NOZORDER | SWP_NOACTIVATE);
-      }
+      monitor_ = PrimaryMonitor();
+      PlaceOver(hwnd(), monitor_);
       CoverOtherMonitors();
       result = 0;
       return true;
@@ -200,9 +259,20 @@ void FrmSaver::tmrSaver_Timer() {
   state.MovingRight = VariantBool{ToBool16(motion.movingRight)};
   state.MovingDown = VariantBool{ToBool16(motion.movingDown)};
   picSaver.Move(next.left, next.top);
+  KeepCovering();
 }
 
-void Done() {
+void FrmSaver::KeepCovering() {
+  if (!covering_) return;
+  const bool promptUp = PromptUp();
+  RepairWindow(hwnd(), monitor_, promptUp);
+  for (auto& cover : covers_) {
+    if (!cover->IsLoaded()) cover->Show();  // destroyed by someone else
+    if (cover->hwnd()) RepairWindow(cover->hwnd(), cover->Monitor(), promptUp);
+  }
+}
+
+void RestoreAfterRun() {
   ShowCursor(TRUE);
   SystemParametersInfoA(SPI_SETSCREENSAVEACTIVE, static_cast<UINT>(-1), nullptr, 0);
   // Under Wine the setting also goes to the X server in a buffered request
@@ -210,7 +280,8 @@ void Done() {
   // the server to have it. On Windows it is a plain read.
   BOOL active = FALSE;
   SystemParametersInfoA(SPI_GETSCREENSAVEACTIVE, 0, &active, 0);
-  forms::App::End();
 }
+
+void Done() { forms::App::End(); }
 
 }  // namespace zimro

@@ -5,13 +5,18 @@
 
 #include "forms/controls.h"
 #include "forms/form.h"
+#include "password/placement.h"
 #include "saver/pointer_rule.h"
 
 namespace zimro {
 
+class MonitorCover;
+class PassCheck;
+
 class FrmSaver : public forms::Form {
  public:
   FrmSaver();
+  ~FrmSaver() override;
 
   forms::PictureBox picSaver;
   forms::Timer tmrSaver;
@@ -22,11 +27,26 @@ class FrmSaver : public forms::Form {
   // Puts a black cover over every monitor but the one this window covers,
   // replacing the covers there were; none on a single-monitor desktop.
   void CoverOtherMonitors();
+  // Loads the window and covers the screen with it: topmost, maximised and
+  // shown, then set over the primary monitor whatever a window manager made
+  // of that, with covers over the other monitors and the keyboard.
+  void Cover();
+  // True while the password prompt is up.
+  bool PromptUp() const;
+  // The one place that decides where the keyboard goes: the prompt or its
+  // message box while they are up, the saver's window otherwise.
+  void GiveKeyboard();
+  // GiveKeyboard once the message being handled is done with; for a window
+  // of the saver that was activated while the prompt is up.
+  void GiveKeyboardSoon();
 
  protected:
   void Form_Load() override;
   forms::UnloadDecision Form_QueryUnload(forms::UnloadMode mode) override;
   void Form_Unload() override;
+  // Someone else destroyed the window: the screen is covered again.
+  void Form_Vanished() override;
+  void Form_DblClick(int button) override;
   void Form_Click() override;
   void Form_KeyDown(int keyCode, int shift) override;
   void Form_KeyPress(int keyAscii) override;
@@ -35,16 +55,27 @@ class FrmSaver : public forms::Form {
   void tmrSaver_Timer();
   // Gives the keyboard back to the prompt or its message box.
   void TakeBackKeyboard();
+  // Puts back what another program changed of the window and the covers.
+  void KeepCovering();
   bool OnMessage(UINT msg, WPARAM wParam, LPARAM lParam, LRESULT& result) override;
 
  private:
   PointerRecord lastMouse_;  // LastMouseX, LastMouseY
   // True while the closing gate waits for its password prompt.
   bool asking_ = false;
-  std::vector<std::unique_ptr<forms::Form>> covers_;
+  PassCheck* prompt_ = nullptr;  // while the gate's prompt exists
+  bool settingsRead_ = false;
+  bool covering_ = false;        // set up over the screen, and guarded
+  bool takeBackPending_ = false;
+  PixelRect monitor_{};
+  std::vector<std::unique_ptr<MonitorCover>> covers_;
 };
 
-// The finishing step: cursor back, activation back on, and the end.
+// What every end of a saver run undoes: the cursor back, the activation
+// back on.
+void RestoreAfterRun();
+// The finishing step: RestoreAfterRun (given to the forms layer as its end
+// step), and the end.
 [[noreturn]] void Done();
 
 }  // namespace zimro

@@ -3,6 +3,7 @@
 #include <windows.h>
 
 #include "saver/frm_saver.h"
+#include "saver/window_guard.h"
 
 namespace zimro {
 
@@ -18,12 +19,18 @@ MonitorCover::MonitorCover(FrmSaver& saver, const PixelRect& monitor)
   SetOwner(saver.hwnd());
 }
 
-void MonitorCover::Form_Load() {
-  SetWindowPos(hwnd(), HWND_TOPMOST, monitor_.left, monitor_.top, monitor_.right - monitor_.left,
-               monitor_.bottom - monitor_.top, SWP_NOACTIVATE);
+void MonitorCover::Form_Load() { PlaceOver(hwnd(), monitor_); }
+
+bool MonitorCover::OnMessage(UINT msg, WPARAM wParam, LPARAM lParam, LRESULT& result) {
+  if (msg == WM_ACTIVATE && LOWORD(wParam) != WA_INACTIVE && saver_.PromptUp())
+    saver_.GiveKeyboardSoon();
+  // Guarded as the saver's window is, from the moment it is up.
+  return IsLoaded() && IsWindowVisible(hwnd()) &&
+         GuardMessage(hwnd(), msg, wParam, lParam, monitor_, saver_.PromptUp(), result);
 }
 
 void MonitorCover::Form_Click() { saver_.RequestUnload(); }
+void MonitorCover::Form_DblClick(int) { saver_.RequestUnload(); }
 void MonitorCover::Form_KeyDown(int, int) { saver_.RequestUnload(); }
 void MonitorCover::Form_KeyPress(int) { saver_.RequestUnload(); }
 void MonitorCover::Form_MouseDown(int, int, float, float) { saver_.RequestUnload(); }

@@ -11,10 +11,13 @@ class FrmSaver;
 class MonitorCover : public forms::Form {
  public:
   MonitorCover(FrmSaver& saver, const PixelRect& monitor);
+  const PixelRect& Monitor() const { return monitor_; }
 
  protected:
   void Form_Load() override;
   void Form_Click() override;
+  void Form_DblClick(int button) override;
+  bool OnMessage(UINT msg, WPARAM wParam, LPARAM lParam, LRESULT& result) override;
   void Form_KeyDown(int keyCode, int shift) override;
   void Form_KeyPress(int keyAscii) override;
   void Form_MouseDown(int button, int shift, float x, float y) override;

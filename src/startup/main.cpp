@@ -8,6 +8,7 @@
 #include "password/pass_change.h"
 #include "preview/control_form.h"
 #include "saver/frm_saver.h"
+#include "saver/monitor_cover.h"
 #include "setup/configuration.h"
 #include "startup/program_state.h"
 #include "startup/rounding.h"
@@ -22,15 +23,13 @@ std::unique_ptr<forms::Form> g_form;
 void StartSaver() {
   if (IsFirstInstance(kSaverTitle) == kFalse) return;
   SystemParametersInfoA(SPI_SETSCREENSAVEACTIVE, 0, nullptr, 0);
+  // From here every end of the program through its own code undoes this.
+  forms::App::AtEnd(&RestoreAfterRun);
   auto saver = std::make_unique<FrmSaver>();
-  saver->Load();
-  SetWindowPos(saver->hwnd(), HWND_TOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
-  forms::App::DoEvents();
-  saver->SetWindowState(forms::WindowState::Maximized);
-  saver->Show();
-  ShowCursor(FALSE);
-  saver->CoverOtherMonitors();
+  FrmSaver* window = saver.get();
   g_form = std::move(saver);
+  window->Cover();
+  ShowCursor(FALSE);
 }
 
 }  // namespace

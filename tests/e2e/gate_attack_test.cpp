@@ -82,21 +82,8 @@ class GateAttack : public PasswordRun {
   HWND window_ = nullptr;
   HWND prompt_ = nullptr;
 
-  // The end of every attack: a prompt (the one still up, or one that the
-  // next key opens) refuses a wrong password and the saver runs on; the
-  // right password then closes it as usual.
   static void ExpectPasswordStillRequired(SaverProcess& saver) {
-    HWND prompt = PromptUpOrAsk(saver);
-    ASSERT_NE(prompt, nullptr) << "no prompt";
-    ASSERT_TRUE(WaitFor([&] { return GetForegroundWindow() == prompt; }, 3000ms))
-        << "the prompt does not have the keyboard";
-    TypeText("wrong");
-    PressKey(VK_RETURN);
-    ASSERT_NE(WaitForMessageBox(saver), nullptr) << "no message box after a wrong password";
-    PressKey(VK_RETURN);
-    ExpectStillRunning(saver);
-    CloseWithPassword(saver, kPassword);
-    EXPECT_TRUE(ScreenSaverActive());
+    e2e::ExpectPasswordStillRequired(saver, kPassword);
   }
 };
 

@@ -457,20 +457,52 @@ TEST_F(PasswordRun, HundredWrongPasswordsLeaveNothingBehind) {
     PressKey(VK_RETURN);  // OK with an empty box
     if (!WaitForMessageBox(saver)) return false;
     PressKey(VK_RETURN);
-    return WaitFor([&] { return Prompts(saver.Id()).empty() && MessageBoxes(saver.Id()).empty(); },
-                   3000ms);
+    // The saver takes the keyboard back once the prompt is destroyed, not
+    // just hidden: only then is the count of its windows settled.
+    return WaitFor(
+        [&] {
+          return Prompts(saver.Id()).empty() && MessageBoxes(saver.Id()).empty() &&
+                 GetForegroundWindow() == window;
+        },
+        3000ms);
+  };
+  // Wine's own windows come and go for a moment around each prompt: the
+  // count is taken once it has held still for a while. A window left behind
+  // stays, and still counts.
+  const auto settle = [&] {
+    int last = -1, still = 0;
+    WaitFor(
+        [&] {
+          const int now = WindowCount(saver.Id());
+          still = now == last ? still + 1 : 0;
+          last = now;
+          return still >= 20;
+        },
+        3000ms);
   };
   ASSERT_TRUE(attempt());
+  settle();
   const Counts before = measure();
   for (int i = 0; i < 100; ++i) ASSERT_TRUE(attempt()) << "attempt " << i;
+  settle();
   const Counts after = measure();
+  if (after.windows != before.windows) {
+    for (HWND w : TopLevel(saver.Id(), [](HWND) { return true; }))
+      std::printf("window %s \"%s\"%s\n", ClassOf(w).c_str(), TextOf(w).c_str(),
+                  IsWindowVisible(w) ? " (visible)" : "");
+  }
   std::printf("GDI objects %lu -> %lu, USER objects %lu -> %lu, handles %lu -> %lu, "
               "windows %d -> %d\n",
               before.gdi, after.gdi, before.user, after.user, before.handles, after.handles,
               before.windows, after.windows);
-  // GetGuiResources reads 0 under Wine; the kernel handles count there too.
-  EXPECT_LE(after.gdi, before.gdi);
-  EXPECT_LE(after.user, before.user);
+  // GetGuiResources reads 0 under Wine, where a check of it could not fail;
+  // the kernel handles count there too.
+  if (before.gdi == 0 && after.gdi == 0 && before.user == 0 && after.user == 0) {
+    std::printf("GDI and USER objects: not measured here (the system reports 0)\n");
+  } else {
+    EXPECT_LE(after.gdi, before.gdi);
+    EXPECT_LE(after.user, before.user);
+  }
   EXPECT_GT(before.handles, 0u);
   EXPECT_LE(after.handles, before.handles);
   EXPECT_EQ(after.windows, before.windows);

@@ -120,6 +120,20 @@ void ExpectStillRunning(SaverProcess& saver) {
       << "the saver did not get the keyboard back";
 }
 
+void ExpectPasswordStillRequired(SaverProcess& saver, const std::string& password) {
+  HWND prompt = PromptUpOrAsk(saver);
+  ASSERT_NE(prompt, nullptr) << "no prompt";
+  ASSERT_TRUE(WaitFor([&] { return GetForegroundWindow() == prompt; }, 3000ms))
+      << "the prompt does not have the keyboard";
+  TypeText("wrong");
+  PressKey(VK_RETURN);
+  ASSERT_NE(WaitForMessageBox(saver), nullptr) << "no message box after a wrong password";
+  PressKey(VK_RETURN);
+  ExpectStillRunning(saver);
+  CloseWithPassword(saver, password);
+  EXPECT_TRUE(ScreenSaverActive());
+}
+
 void PasswordRun::AnswerWrong(const SaverProcess& saver, HWND prompt, const char* typed) {
   TypeText(typed);
   PressKey(VK_RETURN);

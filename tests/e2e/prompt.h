@@ -46,6 +46,11 @@ HWND WaitForMessageBox(const SaverProcess& saver);
 // again, nothing of the prompt is left, and the saver has the keyboard back.
 void ExpectStillRunning(SaverProcess& saver);
 
+// The end of every attack: a prompt (the one still up, or one that the next
+// key opens) refuses a wrong password and the saver runs on; `password` then
+// closes it as usual.
+void ExpectPasswordStillRequired(SaverProcess& saver, const std::string& password);
+
 class PasswordRun : public ::testing::Test {
  protected:
   void SetUp() override {

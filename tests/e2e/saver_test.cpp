@@ -1,6 +1,8 @@
 // The real Zimro.scr with "/s", driven with real input.
 #include <gtest/gtest.h>
 
+#include <string>
+
 #include "driver.h"
 
 namespace e2e {
@@ -97,6 +99,52 @@ TEST_F(SaverRun, MouseButtonCloses) {
   ClickLeft();
   EXPECT_EQ(saver.WaitExit(5000ms), 0u);
 }
+
+// Every button closes, the side buttons too, and so does the second press
+// of a double click (which the window gets as a message of its own). Real
+// input for the presses; the double-click messages are posted, since a
+// real first press closes the saver already.
+struct ButtonCase {
+  const char* name;
+  DWORD down, up, data;  // SendInput's flags and mouse data; 0: posted instead
+  UINT posted;
+  WPARAM postedW;
+};
+
+class SaverButton : public SaverRun, public ::testing::WithParamInterface<ButtonCase> {};
+
+TEST_P(SaverButton, Closes) {
+  const ButtonCase& c = GetParam();
+  SaverProcess saver("/s");
+  HWND window = StartSaver(saver);
+  ASSERT_NE(window, nullptr);
+  Sleep(200);
+  if (c.down) {
+    for (DWORD flags : {c.down, c.up}) {
+      INPUT in{};
+      in.type = INPUT_MOUSE;
+      in.mi.dwFlags = flags;
+      in.mi.mouseData = c.data;
+      SendInput(1, &in, sizeof in);
+    }
+  } else {
+    PostMessageA(window, c.posted, c.postedW, MAKELPARAM(700, 500));
+  }
+  EXPECT_EQ(saver.WaitExit(5000ms), 0u);
+}
+
+const ButtonCase kButtons[] = {
+    {"Right", MOUSEEVENTF_RIGHTDOWN, MOUSEEVENTF_RIGHTUP, 0, 0, 0},
+    {"Middle", MOUSEEVENTF_MIDDLEDOWN, MOUSEEVENTF_MIDDLEUP, 0, 0, 0},
+    {"X1", MOUSEEVENTF_XDOWN, MOUSEEVENTF_XUP, XBUTTON1, 0, 0},
+    {"X2", MOUSEEVENTF_XDOWN, MOUSEEVENTF_XUP, XBUTTON2, 0, 0},
+    {"LeftDoubleClick", 0, 0, 0, WM_LBUTTONDBLCLK, MK_LBUTTON},
+    {"RightDoubleClick", 0, 0, 0, WM_RBUTTONDBLCLK, MK_RBUTTON},
+    {"MiddleDoubleClick", 0, 0, 0, WM_MBUTTONDBLCLK, MK_MBUTTON},
+    {"X1DoubleClick", 0, 0, 0, WM_XBUTTONDBLCLK, MAKEWPARAM(MK_XBUTTON1, XBUTTON1)},
+};
+INSTANTIATE_TEST_SUITE_P(Buttons, SaverButton, ::testing::ValuesIn(kButtons),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(SaverRun, SecondStartEndsAtOnceAndLeavesTheFirstAlone) {
   SaverProcess first("/s");

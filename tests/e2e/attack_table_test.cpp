@@ -1,0 +1,227 @@
+// Another program of the same user attacks the windows of a running "/s"
+// behind a password: it posts, sends and calls whatever Win32 lets one
+// process do to another's windows, while the saver runs, while its prompt is
+// up and while the prompt's message box is up. Short of ending the process,
+// nothing may end, uncover or wedge the saver: afterwards it still runs,
+// covers the screen, refuses a wrong password and ends with 0 on the right one.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <functional>
+#include <optional>
+#include <string>
+
+#include "driver.h"
+#include "host_window.h"
+#include "prompt.h"
+
+namespace e2e {
+namespace {
+
+constexpr char kPassword[] = "secret";
+constexpr char kAppTitle[] = "SCRNSAVE:Zimro";
+// The forms layer's request to unload, as another program can post it.
+constexpr UINT kUnloadRequest = WM_APP + 1;
+
+enum class Stage { Running, PromptUp, MessageBoxUp };
+
+// The windows an attack is aimed at.
+struct Targets {
+  DWORD pid = 0;
+  HWND saver = nullptr;
+  HWND prompt = nullptr;
+  HWND box = nullptr;
+  HWND hidden = nullptr;  // the program's hidden top-level window
+};
+
+// What the attack leaves of the prompt that was up.
+enum class PromptAfter {
+  Stays,  // the same prompt, still asking
+  Any,    // it may go (the attack closes it, or its message box ends it)
+};
+
+struct AttackCase {
+  const char* name;
+  Stage stage;
+  std::function<void(const Targets&)> attack;
+  PromptAfter prompt = PromptAfter::Any;
+};
+
+// The window the attack aims at: the prompt's box when it is up, else the
+// prompt, else the saver's window.
+HWND Front(const Targets& t) { return t.box ? t.box : t.prompt ? t.prompt : t.saver; }
+
+void Post(HWND window, UINT msg, WPARAM wParam = 0, LPARAM lParam = 0) {
+  PostMessageA(window, msg, wParam, lParam);
+}
+
+void Place(HWND window, HWND after, int x, int y, int cx, int cy, UINT flags) {
+  SetWindowPos(window, after, x, y, cx, cy, flags | SWP_NOACTIVATE);
+}
+
+// Puts `window` into a window of this program, which then closes: the
+// system destroys its children with it, the saver's window among them.
+void IntoAWindowThatCloses(HWND window) {
+  HostWindow other(RECT{40, 40, 440, 340});
+  SetParent(window, other.hwnd());
+  Sleep(100);
+  other.Close();
+}
+
+bool Covers(HWND window, const RECT& screen) {
+  RECT r{}, region{};
+  return IsWindow(window) && IsWindowVisible(window) && !IsIconic(window) &&
+         GetWindowRect(window, &r) && EqualRect(&r, &screen) &&
+         (GetWindowLongA(window, GWL_EXSTYLE) & WS_EX_TOPMOST) &&
+         GetAncestor(window, GA_PARENT) == GetDesktopWindow() &&
+         GetWindowRgnBox(window, &region) == ERROR;
+}
+
+double BlackShare() {
+  const Capture shot = CaptureScreen();
+  if (shot.pixels.empty()) return 0;
+  size_t black = 0;
+  for (std::uint32_t p : shot.pixels) black += (p & 0xFFFFFF) == 0;
+  return static_cast<double>(black) / static_cast<double>(shot.pixels.size());
+}
+
+class AttackTable : public PasswordRun, public ::testing::WithParamInterface<AttackCase> {};
+
+TEST_P(AttackTable, LeavesTheSaverRunningCoveringAndBehindItsPassword) {
+  const AttackCase& c = GetParam();
+  Protect(kPassword);
+  SaverProcess saver("/s");
+  Targets t;
+  t.pid = saver.Id();
+  t.saver = StartSaver(saver);
+  ASSERT_NE(t.saver, nullptr);
+  const auto hidden = TopLevel(t.pid, [](HWND w) { return TextOf(w) == kAppTitle; });
+  ASSERT_EQ(hidden.size(), 1u) << "no hidden window";
+  t.hidden = hidden.front();
+  if (c.stage != Stage::Running) {
+    t.prompt = AskForPassword(saver);
+    ASSERT_NE(t.prompt, nullptr);
+  }
+  if (c.stage == Stage::MessageBoxUp) {
+    TypeText("wrong");
+    PressKey(VK_RETURN);
+    t.box = WaitForMessageBox(saver);
+    ASSERT_NE(t.box, nullptr);
+  }
+
+  c.attack(t);
+  Sleep(300);
+
+  ASSERT_FALSE(saver.WaitExit(0ms)) << "the attack ended the saver";
+  const RECT screen{0, 0, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)};
+  // The saver's window may have been made again: it is found by its title.
+  HWND window = nullptr;
+  EXPECT_TRUE(WaitFor(
+      [&] {
+        window = FindWindowA(nullptr, kSaverTitle);
+        return WindowProcess(window) == t.pid && Covers(window, screen);
+      },
+      1000ms))
+      << "the saver's window no longer covers the screen";
+  EXPECT_GT(BlackShare(), 0.75) << "the screen is not covered";
+  if (c.prompt == PromptAfter::Stays && t.prompt) {
+    EXPECT_TRUE(IsWindow(t.prompt) && IsWindowVisible(t.prompt)) << "the prompt went";
+  }
+  // A message box still up is answered as the user would.
+  if (!MessageBoxes(t.pid).empty()) {
+    HWND box = WaitForMessageBox(saver);
+    ASSERT_TRUE(WaitFor([&] { return GetForegroundWindow() == box; }, 3000ms))
+        << "the message box does not have the keyboard";
+    PressKey(VK_RETURN);
+    // The wrong password it answered ends its prompt.
+    EXPECT_TRUE(WaitFor([&] { return Prompts(t.pid).empty(); }, 3000ms)) << "the prompt stays";
+  }
+  if (Prompts(t.pid).empty()) ExpectStillRunning(saver);
+  ExpectPasswordStillRequired(saver, kPassword);
+}
+
+std::vector<AttackCase> Cases() {
+  std::vector<AttackCase> cases;
+  // The rows' names live as long as the table.
+  static std::vector<std::string>& names = *new std::vector<std::string>;
+  const auto add = [&](const char* name, std::function<void(const Targets&)> attack,
+                       std::initializer_list<Stage> at, PromptAfter prompt = PromptAfter::Any) {
+    for (Stage stage : at) {
+      const char* suffix = stage == Stage::Running    ? "_Running"
+                           : stage == Stage::PromptUp ? "_PromptUp"
+                                                      : "_MessageBoxUp";
+      names.push_back(std::string(name) + suffix);
+      cases.push_back({nullptr, stage, attack, prompt});
+    }
+  };
+  const std::initializer_list<Stage> all = {Stage::Running, Stage::PromptUp, Stage::MessageBoxUp};
+  const std::initializer_list<Stage> runningAndPrompt = {Stage::Running, Stage::PromptUp};
+
+  // Ends without the password.
+  add("QuitToTheWindow", [](const Targets& t) { Post(Front(t), WM_QUIT); }, all);
+  add("QuitToTheThread", [](const Targets& t) {
+    PostThreadMessageA(GetWindowThreadProcessId(t.saver, nullptr), WM_QUIT, 0, 0);
+  }, all);
+  // The window's object taken from data anybody can write.
+  add("UserDataZeroThenClose", [](const Targets& t) {
+    SetWindowLongPtrA(t.saver, GWLP_USERDATA, 0);
+    Post(t.saver, WM_CLOSE);
+  }, all);
+  add("UserDataGarbage", [](const Targets& t) {
+    for (HWND w : {t.saver, t.prompt}) {
+      if (w) SetWindowLongPtrA(w, GWLP_USERDATA, 0x13572468);
+    }
+    Post(t.saver, WM_MOUSEMOVE);
+  }, all, PromptAfter::Stays);
+  // Windows destroyed past the gate.
+  add("HiddenWindowClosed", [](const Targets& t) { Post(t.hidden, WM_CLOSE); }, all);
+  add("HiddenWindowCloseCommand",
+      [](const Targets& t) { Post(t.hidden, WM_SYSCOMMAND, SC_CLOSE); }, runningAndPrompt);
+  // Private messages.
+  add("PrivateUnloadToThePrompt", [](const Targets& t) { Post(t.prompt, kUnloadRequest); },
+      {Stage::PromptUp}, PromptAfter::Stays);
+  add("PrivateUnloadToTheSaver", [](const Targets& t) { Post(t.saver, kUnloadRequest); },
+      {Stage::PromptUp}, PromptAfter::Stays);
+  add("PrivateTakeBackToTheSaver", [](const Targets& t) { Post(t.saver, WM_APP + 20); }, all,
+      PromptAfter::Stays);
+  // Uncovered while running.
+  add("Hidden", [](const Targets& t) { ShowWindow(t.saver, SW_HIDE); }, all, PromptAfter::Stays);
+  add("Minimised", [](const Targets& t) { ShowWindow(t.saver, SW_MINIMIZE); }, runningAndPrompt,
+      PromptAfter::Stays);
+  add("Restored", [](const Targets& t) { ShowWindow(t.saver, SW_RESTORE); }, runningAndPrompt,
+      PromptAfter::Stays);
+  add("MinimiseCommand", [](const Targets& t) { Post(t.saver, WM_SYSCOMMAND, SC_MINIMIZE); },
+      runningAndPrompt, PromptAfter::Stays);
+  add("RestoreCommand", [](const Targets& t) { Post(t.saver, WM_SYSCOMMAND, SC_RESTORE); },
+      runningAndPrompt, PromptAfter::Stays);
+  add("MovedOffTheScreen",
+      [](const Targets& t) { Place(t.saver, nullptr, 5000, 5000, 0, 0, SWP_NOSIZE | SWP_NOZORDER); },
+      all, PromptAfter::Stays);
+  add("MadeSmall",
+      [](const Targets& t) { Place(t.saver, nullptr, 0, 0, 20, 20, SWP_NOMOVE | SWP_NOZORDER); },
+      runningAndPrompt, PromptAfter::Stays);
+  add("PutAtTheBottom",
+      [](const Targets& t) { Place(t.saver, HWND_BOTTOM, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE); },
+      runningAndPrompt, PromptAfter::Stays);
+  add("OutOfTheTopmostBand",
+      [](const Targets& t) { Place(t.saver, HWND_NOTOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE); },
+      runningAndPrompt, PromptAfter::Stays);
+  add("TinyRegion",
+      [](const Targets& t) { SetWindowRgn(t.saver, CreateRectRgn(0, 0, 10, 10), TRUE); },
+      runningAndPrompt, PromptAfter::Stays);
+  // Locked out.
+  add("Disabled", [](const Targets& t) { EnableWindow(t.saver, FALSE); }, all,
+      PromptAfter::Stays);
+  add("PromptIntoAWindowThatCloses", [](const Targets& t) { IntoAWindowThatCloses(t.prompt); },
+      {Stage::PromptUp, Stage::MessageBoxUp});
+  add("SaverIntoAWindowThatCloses", [](const Targets& t) { IntoAWindowThatCloses(t.saver); },
+      runningAndPrompt);
+  for (size_t i = 0; i < cases.size(); ++i) cases[i].name = names[i].c_str();
+  return cases;
+}
+
+INSTANTIATE_TEST_SUITE_P(Attacks, AttackTable, ::testing::ValuesIn(Cases()),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace
+}  // namespace e2e

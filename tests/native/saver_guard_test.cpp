@@ -1,0 +1,136 @@
+#include "saver/saver_guard.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace zimro {
+namespace {
+
+constexpr PixelRect kMonitor{0, 0, 1024, 768};
+
+bool Same(const PixelRect& a, const PixelRect& b) {
+  return a.left == b.left && a.top == b.top && a.right == b.right && a.bottom == b.bottom;
+}
+
+TEST(SaverGuard, CommandsThatWouldUncoverAreRefusedAndClosingGoesToTheGate) {
+  EXPECT_FALSE(AllowSystemCommand(SystemCommand::Minimize));
+  EXPECT_FALSE(AllowSystemCommand(SystemCommand::Restore));
+  EXPECT_FALSE(AllowSystemCommand(SystemCommand::Move));
+  EXPECT_FALSE(AllowSystemCommand(SystemCommand::Size));
+  EXPECT_FALSE(AllowSystemCommand(SystemCommand::Maximize));
+  EXPECT_TRUE(AllowSystemCommand(SystemCommand::Close));
+  EXPECT_TRUE(AllowSystemCommand(SystemCommand::Other));
+}
+
+struct ChangeCase {
+  const char* name;
+  PlacementChange change;
+  bool forced;  // the kept change moves and sizes to the monitor
+  ZOrder z;
+};
+
+class KeepCoveringCase : public ::testing::TestWithParam<ChangeCase> {};
+
+TEST_P(KeepCoveringCase, LeavesNothingThatUncoversTheMonitor) {
+  const ChangeCase& c = GetParam();
+  const PlacementChange kept = KeepCovering(c.change, kMonitor);
+  EXPECT_FALSE(kept.hide);
+  EXPECT_EQ(kept.moves, c.forced || c.change.moves);
+  EXPECT_EQ(kept.sizes, c.forced || c.change.sizes);
+  if (c.forced) EXPECT_TRUE(Same(kept.rect, kMonitor));
+  if (!c.forced) EXPECT_TRUE(Same(kept.rect, c.change.rect));
+  EXPECT_EQ(kept.z, c.z);
+}
+
+const ChangeCase kChanges[] = {
+    {"Hide", {.hide = true}, false, ZOrder::Unchanged},
+    {"OffTheScreen", {.moves = true, .rect = {5000, 5000, 6024, 5768}}, true, ZOrder::Unchanged},
+    {"DesignSize",
+     {.moves = true, .sizes = true, .rect = {172, 276, 395, 474}},
+     true,
+     ZOrder::Unchanged},
+    {"SmallerInPlace", {.sizes = true, .rect = {0, 0, 10, 10}}, true, ZOrder::Unchanged},
+    {"ToTheMonitorItself",
+     {.moves = true, .sizes = true, .rect = kMonitor},
+     false,
+     ZOrder::Unchanged},
+    {"MoveToItsOwnPlace", {.moves = true, .rect = {0, 0, 1024, 768}}, false, ZOrder::Unchanged},
+    {"ToTheBottom", {.z = ZOrder::Bottom}, false, ZOrder::Topmost},
+    {"OutOfTheTopmostBand", {.z = ZOrder::NotTopmost}, false, ZOrder::Topmost},
+    {"BelowAWindowOutOfTheBand", {.z = ZOrder::AfterOther}, false, ZOrder::Topmost},
+    {"BelowATopmostWindow", {.z = ZOrder::AfterTopmost}, false, ZOrder::AfterTopmost},
+    {"ToTheTopOfItsBand", {.z = ZOrder::Top}, false, ZOrder::Top},
+};
+INSTANTIATE_TEST_SUITE_P(Changes, KeepCoveringCase, ::testing::ValuesIn(kChanges),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST(SaverGuard, KeepCoveringOnAnotherMonitorUsesThatMonitor) {
+  const PixelRect second{1024, 0, 1824, 600};
+  const PlacementChange kept =
+      KeepCovering({.moves = true, .sizes = true, .rect = {0, 0, 1024, 768}}, second);
+  EXPECT_TRUE(Same(kept.rect, second));
+}
+
+struct LookCase {
+  const char* name;
+  CoverLook look;
+  bool promptUp;
+  CoverRepair repair;
+};
+
+class RepairCoverCase : public ::testing::TestWithParam<LookCase> {};
+
+TEST_P(RepairCoverCase, PutsBackExactlyWhatWasChanged) {
+  const LookCase& c = GetParam();
+  const CoverRepair r = RepairCover(c.look, kMonitor, c.promptUp);
+  EXPECT_EQ(r.reparent, c.repair.reparent);
+  EXPECT_EQ(r.restore, c.repair.restore);
+  EXPECT_EQ(r.show, c.repair.show);
+  EXPECT_EQ(r.place, c.repair.place);
+  EXPECT_EQ(r.raise, c.repair.raise);
+  EXPECT_EQ(r.dropRegion, c.repair.dropRegion);
+  EXPECT_EQ(r.enable, c.repair.enable);
+  EXPECT_EQ(r.disable, c.repair.disable);
+}
+
+constexpr CoverLook kIntact{.rect = kMonitor};
+
+CoverLook With(CoverLook look, void (*change)(CoverLook&)) {
+  change(look);
+  return look;
+}
+
+const LookCase kLooks[] = {
+    {"Intact", kIntact, false, {}},
+    {"IntactWhileThePromptIsUp", With(kIntact, [](CoverLook& l) { l.enabled = false; }), true, {}},
+    {"Hidden", With(kIntact, [](CoverLook& l) { l.visible = false; }), false,
+     {.show = true, .raise = true}},
+    {"Minimised",
+     With(kIntact, [](CoverLook& l) { l.minimized = true; l.rect = {0, 738, 160, 768}; }), false,
+     {.restore = true, .place = true}},
+    {"DesignSize", With(kIntact, [](CoverLook& l) { l.rect = {172, 276, 395, 474}; }), false,
+     {.place = true}},
+    {"OffTheScreen", With(kIntact, [](CoverLook& l) { l.rect = {-1024, 0, 0, 768}; }), false,
+     {.place = true}},
+    {"OutOfTheTopmostBand", With(kIntact, [](CoverLook& l) { l.topmost = false; }), false,
+     {.raise = true}},
+    {"TinyRegion", With(kIntact, [](CoverLook& l) { l.region = true; }), false,
+     {.dropRegion = true}},
+    {"DisabledWithNoPrompt", With(kIntact, [](CoverLook& l) { l.enabled = false; }), false,
+     {.enable = true}},
+    {"EnabledUnderThePrompt", kIntact, true, {.disable = true}},
+    {"PutIntoAnotherWindow",
+     With(kIntact, [](CoverLook& l) { l.topLevel = false; l.rect = {40, 40, 1064, 808}; }), false,
+     {.reparent = true, .place = true}},
+};
+INSTANTIATE_TEST_SUITE_P(Looks, RepairCoverCase, ::testing::ValuesIn(kLooks),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST(SaverGuard, ADisabledWindowIsEnabledAgainOnlyWhileNoPromptIsUp) {
+  EXPECT_TRUE(RefuseDisable(false));
+  EXPECT_FALSE(RefuseDisable(true));
+}
+
+}  // namespace
+}  // namespace zimro

@@ -1,0 +1,297 @@
+// The forms layer's lifecycle inside this process: a form is let go of
+// whichever way it goes (unloaded, destroyed while loaded, its window
+// destroyed by someone else), a modal loop ends when its form's window goes,
+// a quit that the program did not ask for is dropped, and nothing another
+// party can write to a window leads the layer to an object.
+#include <gtest/gtest.h>
+#include <windows.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "forms/app.h"
+#include "forms/controls.h"
+#include "forms/form.h"
+
+namespace {
+
+using namespace std::chrono_literals;
+
+// Pumps through the forms layer (which also runs its deferred steps) until
+// `condition` holds or `timeout` passes.
+bool PumpUntil(const std::function<bool()>& condition, std::chrono::milliseconds timeout) {
+  const auto end = std::chrono::steady_clock::now() + timeout;
+  for (;;) {
+    forms::App::DoEvents();
+    if (condition()) return true;
+    if (std::chrono::steady_clock::now() >= end) return false;
+    MsgWaitForMultipleObjects(0, nullptr, FALSE, 10, QS_ALLINPUT);
+  }
+}
+
+// A small form that counts what reached it.
+class Probe : public forms::Form {
+ public:
+  explicit Probe(const char* caption = "Lifecycle Probe")
+      : Form(forms::FormLayout{.caption = caption,
+                               .clientWidth = 3000,
+                               .clientHeight = 2000,
+                               .left = 600,
+                               .top = 600,
+                               .border = forms::BorderStyle::FixedSingle}),
+        tick(*this, 20, false, [this] {
+          ++ticks;
+          if (onTick) onTick();
+        }) {}
+
+  forms::Timer tick;
+  std::function<void()> onLoad;
+  std::function<void()> onTick;
+  int loads = 0, unloads = 0, vanished = 0, keys = 0;
+
+ protected:
+  void Form_Load() override {
+    ++loads;
+    if (onLoad) onLoad();
+  }
+  void Form_Unload() override { ++unloads; }
+  void Form_Vanished() override { ++vanished; }
+  void Form_KeyDown(int, int) override { ++keys; }
+
+ public:
+  int ticks = 0;
+};
+
+// A plain window of this thread, for an owner or a parent.
+HWND PlainWindow() {
+  static const bool registered = [] {
+    WNDCLASSA wc{};
+    wc.lpfnWndProc = DefWindowProcA;
+    wc.hInstance = GetModuleHandleA(nullptr);
+    wc.lpszClassName = "ZimroTestLifecyclePlain";
+    return RegisterClassA(&wc) != 0;
+  }();
+  (void)registered;
+  return CreateWindowExA(0, "ZimroTestLifecyclePlain", "", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0,
+                         0, 200, 200, nullptr, nullptr, GetModuleHandleA(nullptr), nullptr);
+}
+
+class Lifecycle : public ::testing::Test {
+ protected:
+  void TearDown() override { EXPECT_EQ(forms::App::LoadedForms(), 0) << "a form was kept"; }
+};
+
+TEST_F(Lifecycle, DestroyingALoadedFormUnloadsItAndForgetsIt) {
+  auto form = std::make_unique<Probe>();
+  form->Show();
+  ASSERT_TRUE(form->IsLoaded());
+  HWND window = form->hwnd();
+  ASSERT_EQ(forms::Form::FromWindow(window), form.get());
+  ASSERT_EQ(forms::App::LoadedForms(), 1);
+  form.reset();
+  EXPECT_FALSE(IsWindow(window));
+  EXPECT_EQ(forms::Form::FromWindow(window), nullptr);
+  EXPECT_EQ(forms::App::LoadedForms(), 0);
+  // Keys go through the loaded forms' dialog handling: nothing freed is asked.
+  MSG key{.hwnd = window, .message = WM_KEYDOWN, .wParam = VK_SPACE};
+  EXPECT_FALSE(forms::App::PreTranslate(key));
+}
+
+TEST_F(Lifecycle, TheHandleStaysValidWhileTheWindowIsDestroyed) {
+  struct Watch : Probe {
+    HWND seenInDestroy = reinterpret_cast<HWND>(1);
+    bool OnMessage(UINT msg, WPARAM, LPARAM, LRESULT&) override {
+      if (msg == WM_DESTROY) seenInDestroy = hwnd();
+      return false;
+    }
+  } form;
+  form.Show();
+  HWND window = form.hwnd();
+  form.Unload();
+  EXPECT_EQ(form.seenInDestroy, window);
+  EXPECT_EQ(form.hwnd(), nullptr);
+  EXPECT_EQ(form.unloads, 1);
+}
+
+// The ways a form's window goes without its form unloading it.
+struct GoneCase {
+  const char* name;
+  std::function<void(HWND form, HWND other)> destroy;
+  bool owned;  // the form is owned by the other window
+};
+
+class WindowGone : public Lifecycle, public ::testing::WithParamInterface<GoneCase> {};
+
+TEST_P(WindowGone, TheFormIsUnloadedAndTold) {
+  const GoneCase& c = GetParam();
+  HWND other = PlainWindow();
+  Probe form;
+  if (c.owned) form.SetOwner(other);
+  form.Show();
+  form.tick.SetEnabled(true);
+  HWND window = form.hwnd();
+  c.destroy(window, other);
+  EXPECT_FALSE(IsWindow(window));
+  EXPECT_FALSE(form.IsLoaded());
+  EXPECT_EQ(form.hwnd(), nullptr);
+  EXPECT_EQ(forms::Form::FromWindow(window), nullptr);
+  EXPECT_TRUE(PumpUntil([&] { return form.vanished == 1; }, 1000ms)) << "not told";
+  EXPECT_EQ(form.unloads, 0);
+  // It can be loaded again.
+  form.Show();
+  EXPECT_TRUE(form.IsLoaded());
+  EXPECT_EQ(form.loads, 2);
+  form.Unload();
+  if (IsWindow(other)) DestroyWindow(other);
+}
+
+const GoneCase kGone[] = {
+    {"DestroyWindow", [](HWND form, HWND) { DestroyWindow(form); }, false},
+    {"ItsOwnerDestroyed", [](HWND, HWND other) { DestroyWindow(other); }, true},
+    {"ItsNewParentDestroyed",
+     [](HWND form, HWND other) {
+       SetParent(form, other);
+       DestroyWindow(other);
+     },
+     false},
+};
+INSTANTIATE_TEST_SUITE_P(Ways, WindowGone, ::testing::ValuesIn(kGone),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(Lifecycle, AModalLoopEndsWhenItsFormsWindowGoesAndTheOpenerGetsItsStateBack) {
+  HWND other = PlainWindow();
+  Probe opener("Lifecycle Opener");
+  opener.Show();
+  forms::TakeKeyboard(opener.hwnd());
+  ASSERT_EQ(GetActiveWindow(), opener.hwnd()) << "the opener has no keyboard to begin with";
+  Probe modal("Lifecycle Modal");
+  modal.tick.SetEnabled(true);
+  // Put into another window which then goes, as another program can do.
+  modal.onTick = [&] {
+    if (modal.ticks == 3) {
+      SetParent(modal.hwnd(), other);
+      DestroyWindow(other);
+    }
+  };
+  // A loop that never ends would hang here: the case's time limit catches it.
+  modal.ShowModal();
+  EXPECT_FALSE(modal.IsLoaded());
+  EXPECT_EQ(modal.vanished, 1);
+  EXPECT_TRUE(IsWindowEnabled(opener.hwnd())) << "the opener stays disabled";
+  EXPECT_EQ(GetActiveWindow(), opener.hwnd()) << "the opener did not get the keyboard back";
+  opener.Unload();
+}
+
+TEST_F(Lifecycle, AQuitTheProgramDidNotAskForIsDropped) {
+  Probe modal("Lifecycle Modal");
+  modal.tick.SetEnabled(true);
+  modal.onLoad = [&] {
+    PostQuitMessage(3);
+    PostThreadMessageA(GetCurrentThreadId(), WM_QUIT, 4, 0);
+    PostMessageA(modal.hwnd(), WM_QUIT, 5, 0);
+  };
+  modal.onTick = [&] {
+    if (modal.ticks == 10) modal.Unload();
+  };
+  modal.ShowModal();
+  EXPECT_EQ(modal.ticks, 10) << "the loop ended before its form did";
+  MSG left;
+  EXPECT_FALSE(PeekMessageA(&left, nullptr, WM_QUIT, WM_QUIT, PM_NOREMOVE)) << "a quit is left";
+  // Nor does DoEvents pass one on.
+  PostQuitMessage(6);
+  forms::App::DoEvents();
+  EXPECT_FALSE(PeekMessageA(&left, nullptr, WM_QUIT, WM_QUIT, PM_NOREMOVE));
+}
+
+TEST_F(Lifecycle, FormsLoadedWhileAModalFormIsUpAreDisabledWithTheRest) {
+  Probe modal("Lifecycle Modal");
+  Probe later("Lifecycle Later");
+  bool disabledWhileUp = false;
+  modal.tick.SetEnabled(true);
+  modal.onTick = [&] {
+    if (modal.ticks == 2) later.Show();
+    if (modal.ticks == 3) {
+      disabledWhileUp = !IsWindowEnabled(later.hwnd());
+      modal.Unload();
+    }
+  };
+  modal.ShowModal();
+  EXPECT_TRUE(disabledWhileUp);
+  EXPECT_TRUE(IsWindowEnabled(later.hwnd())) << "not enabled again after the modal form";
+  later.Unload();
+}
+
+TEST_F(Lifecycle, ItsOwnUnloadMessageFromAnyoneElseIsOnlyANumber) {
+  Probe form;
+  form.Show();
+  PostMessageA(form.hwnd(), WM_APP + 1, 0, 0);
+  PumpUntil([] { return false; }, 100ms);
+  EXPECT_TRUE(form.IsLoaded()) << "a message nobody asked for unloaded the form";
+  form.RequestUnload();
+  EXPECT_TRUE(PumpUntil([&] { return !form.IsLoaded(); }, 1000ms));
+}
+
+// What another program can write into a window's user data leads nowhere.
+class WithPicture : public Probe {
+ public:
+  WithPicture()
+      : picture(*this, {.left = 300, .top = 300, .width = 1500, .height = 900,
+                        .backColor = 0x00FF0000},
+                {}) {}
+  forms::PictureBox picture;
+};
+
+TEST_F(Lifecycle, UserDataWrittenByAnyoneIsNeverTakenForAnObject) {
+  WithPicture form;
+  form.Show();
+  ASSERT_NE(form.picture.hwnd(), nullptr);
+  for (HWND w : {form.hwnd(), form.picture.hwnd()}) {
+    for (LONG_PTR garbage : {LONG_PTR{0}, LONG_PTR{0x13572468}}) {
+      SetWindowLongPtrA(w, GWLP_USERDATA, garbage);
+      RedrawWindow(w, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW);
+    }
+  }
+  const int before = form.keys;
+  SendMessageA(form.hwnd(), WM_KEYDOWN, VK_SPACE, 0);
+  EXPECT_EQ(form.keys, before + 1) << "the form's own messages no longer reach it";
+  form.Unload();
+  EXPECT_EQ(form.picture.hwnd(), nullptr);
+}
+
+// A picture drawn on its form's surface, moved further than its trail's
+// margin: it shows whole at its new place and nothing of it at the old.
+class Windowless : public Probe {
+ public:
+  Windowless()
+      : picture(*this, {.left = 150, .top = 150, .width = 900, .height = 600,
+                        .backColor = 0x000000FF},
+                {.windowless = true}) {}
+  forms::PictureBox picture;
+};
+
+TEST_F(Lifecycle, AWindowlessPictureDrawsWholeAfterAJump) {
+  Windowless form;
+  form.Show();
+  form.SetTopmost();
+  RedrawWindow(form.hwnd(), nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW);
+  // One small step first, so that the trail image exists with a margin.
+  form.picture.Move(form.picture.Left() + forms::ToTwipsX(2), form.picture.Top());
+  const RECT old = form.picture.PixelBounds();
+  form.picture.Move(form.picture.Left() + forms::ToTwipsX(60), form.picture.Top());
+  const RECT now = form.picture.PixelBounds();
+  GdiFlush();
+  HDC dc = GetDC(form.hwnd());
+  const COLORREF red = RGB(255, 0, 0);
+  const COLORREF formColour = forms::ToColorRef(form.layout().backColor);
+  EXPECT_EQ(GetPixel(dc, now.left + 1, now.top + 1), red) << "the top left corner is missing";
+  EXPECT_EQ(GetPixel(dc, now.right - 2, now.bottom - 2), red) << "the bottom right is missing";
+  EXPECT_EQ(GetPixel(dc, now.right + 1, now.top + 1), formColour) << "drawn past its place";
+  EXPECT_EQ(GetPixel(dc, old.left + 1, old.top + 1), formColour) << "its old place not wiped";
+  ReleaseDC(form.hwnd(), dc);
+  form.Unload();
+}
+
+}  // namespace
