@@ -3,6 +3,19 @@
 #include <cstdlib>
 #include <string>
 
+#if defined(_WIN32)
+// On Windows the system's C runtime converts the number: the toolchain's
+// own converter, where <cstdlib> sends strtod, would be a tenth of the
+// program. Both round correctly on the texts that reach it here.
+#if defined(_M_IX86) || defined(__i386__)
+extern "C" double SystemStrtod(const char*, char**) __asm__("_strtod");
+#else
+extern "C" double SystemStrtod(const char*, char**) __asm__("strtod");
+#endif
+#else
+static double SystemStrtod(const char* text, char** end) { return std::strtod(text, end); }
+#endif
+
 namespace zimro {
 
 namespace {
@@ -83,7 +96,7 @@ double NumericValue(std::string_view text) {
 
   // strtod rounds correctly and gives +/-HUGE_VAL (infinity) for digit runs
   // too large for a double, 0 for ones too small.
-  return std::strtod(number.c_str(), nullptr);
+  return SystemStrtod(number.c_str(), nullptr);
 }
 
 }  // namespace zimro
