@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "forms/form.h"
-#include "startup/switches.h"
+#include "forms/command_line.h"
 
 namespace forms {
 namespace {
@@ -136,7 +136,7 @@ void App::End() {
 void App::AtEnd(void (*step)()) { g_atEnd = step; }
 
 std::string App::Command() {
-  return std::string(zimro::ArgumentPart(GetCommandLineA()));
+  return std::string(ArgumentPart(GetCommandLineA()));
 }
 
 void App::FormLoaded(Form* form) {

@@ -2,11 +2,9 @@
 // Where the password dialogs go on the screen. No <windows.h>.
 #include <cstdint>
 
-namespace zimro {
+#include "startup/pixel_rect.h"
 
-struct PixelRect {
-  std::int32_t left = 0, top = 0, right = 0, bottom = 0;
-};
+namespace zimro {
 
 struct FormPosition {
   float left;

@@ -12,7 +12,6 @@
 #include "saver/monitor_cover.h"
 #include "saver/monitor_layout.h"
 #include "saver/window_guard.h"
-#include "startup/main.h"
 #include "startup/program_state.h"
 #include "startup/registry_reader.h"
 #include "startup/rounding.h"

@@ -5,10 +5,13 @@
 
 #include "forms/controls.h"
 #include "forms/form.h"
-#include "password/placement.h"
 #include "saver/pointer_rule.h"
+#include "startup/pixel_rect.h"
 
 namespace zimro {
+
+// The saver window's title, which a second start looks for.
+inline constexpr char kSaverTitle[] = "Screen Saver Main Form";
 
 class MonitorCover;
 class PassCheck;

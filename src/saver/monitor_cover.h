@@ -2,7 +2,7 @@
 // A black window over a monitor that the saver window does not cover, so
 // that nobody works on the other monitors behind the saver's back.
 #include "forms/form.h"
-#include "password/placement.h"
+#include "startup/pixel_rect.h"
 
 namespace zimro {
 

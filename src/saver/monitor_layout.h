@@ -3,7 +3,7 @@
 #include <span>
 #include <vector>
 
-#include "password/placement.h"
+#include "startup/pixel_rect.h"
 
 namespace zimro {
 

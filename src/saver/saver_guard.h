@@ -3,7 +3,7 @@
 // over the whole of their monitor, topmost, with no region, and taking input
 // exactly while no prompt is up. Decisions only, no <windows.h>; the window
 // side (saver/window_guard) reads the windows and carries them out.
-#include "password/placement.h"
+#include "startup/pixel_rect.h"
 
 namespace zimro {
 

@@ -4,7 +4,7 @@
 // happens where the system asks first, and put back the rest.
 #include <windows.h>
 
-#include "password/placement.h"
+#include "startup/pixel_rect.h"
 
 namespace zimro {
 

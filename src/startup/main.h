@@ -4,7 +4,6 @@
 
 namespace zimro {
 
-inline constexpr char kSaverTitle[] = "Screen Saver Main Form";
 inline constexpr char kAppTitle[] = "SCRNSAVE:Zimro";
 
 // True (-1) when no top-level window bears `title`.

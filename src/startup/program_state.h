@@ -5,7 +5,7 @@
 #include <string>
 #include <variant>
 
-#include "password/placement.h"
+#include "startup/pixel_rect.h"
 
 namespace zimro {
 

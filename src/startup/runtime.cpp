@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <new>
 
+#include "forms/command_line.h"
 #include "startup/switches.h"
 
 namespace {
@@ -20,7 +21,7 @@ constexpr UINT kRuntimeFailure = 3;
 // activation off; it is switched back on as the saver's own close does, and
 // the rest (windows, the hidden cursor) ends with the process.
 [[noreturn]] void Fail(UINT code = kRuntimeFailure) {
-  if (zimro::ParseSwitch(zimro::ArgumentPart(GetCommandLineA())) == zimro::Mode::Saver)
+  if (zimro::ParseSwitch(forms::ArgumentPart(GetCommandLineA())) == zimro::Mode::Saver)
     SystemParametersInfoA(SPI_SETSCREENSAVEACTIVE, static_cast<UINT>(-1), nullptr, 0);
   ExitProcess(code);
 }

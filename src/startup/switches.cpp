@@ -9,24 +9,9 @@ namespace zimro {
 
 namespace {
 
-bool IsBlank(char c) { return c == ' ' || c == '\t'; }
-
 char AsciiUpper(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; }
 
 }  // namespace
-
-std::string_view ArgumentPart(std::string_view commandLine) {
-  std::size_t pos = 0;
-  if (!commandLine.empty() && commandLine.front() == '"') {
-    // A quoted path may hold blanks; it ends at the closing quote.
-    const std::size_t close = commandLine.find('"', 1);
-    pos = close == std::string_view::npos ? commandLine.size() : close + 1;
-  } else {
-    while (pos < commandLine.size() && !IsBlank(commandLine[pos])) ++pos;
-  }
-  while (pos < commandLine.size() && IsBlank(commandLine[pos])) ++pos;
-  return commandLine.substr(pos);
-}
 
 Mode ParseSwitch(std::string_view argumentPart) {
   if (argumentPart.size() < 2) return Mode::None;

@@ -7,10 +7,6 @@ namespace zimro {
 
 enum class Mode { None, Configure, Saver, Preview, ChangePassword };
 
-// The argument part of a full command line: what follows the program's path
-// (quoted or not) and the blanks after it.
-std::string_view ArgumentPart(std::string_view commandLine);
-
 // The first two characters of the argument part (all of it when shorter),
 // upper-cased, compared with "/C", "/S", "/P" and "/A" in this order.
 Mode ParseSwitch(std::string_view argumentPart);

@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <string_view>
 
+#include "forms/command_line.h"
 #include "startup/rounding.h"
 #include "startup/switches.h"
 #include "startup/text_value.h"
@@ -20,7 +21,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (std::isnan(value) && small != 0) std::abort();
   (void)zimro::RoundToInt32(value);
 
-  const std::string_view args = zimro::ArgumentPart(text);
+  const std::string_view args = forms::ArgumentPart(text);
   if (args.size() > text.size()) std::abort();
   (void)zimro::ParseSwitch(args);
   const std::string_view handle = zimro::HandleText(args);
