@@ -164,7 +164,9 @@ int LineWidth(HDC dc, std::string_view text) {
 
 }  // namespace
 
-Label::Label(Form& form, ControlLayout layout, bool autoSize) : Control(form, layout), autoSize_(autoSize) {}
+Label::Label(Form& form, ControlLayout layout, bool autoSize) : Control(form, layout), autoSize_(autoSize) {
+  form.Add(this);
+}
 
 Label::~Label() { ForgetLabel(this); }
 
@@ -352,7 +354,9 @@ void TextBox::OnCommand(int code) {
 // CommandButton
 
 CommandButton::CommandButton(Form& form, ControlLayout layout, ButtonRole role)
-    : Control(form, layout), role_(role) {}
+    : Control(form, layout), role_(role) {
+  form.Add(this);
+}
 
 HWND CommandButton::CreateWindowFor(HWND parent, RECT r) {
   const DWORD style = WS_CHILD | WS_VISIBLE | WS_TABSTOP |

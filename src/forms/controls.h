@@ -24,9 +24,6 @@ struct ControlLayout {
   bool enabled = true;
 };
 
-class Label;
-class CommandButton;
-
 class Control {
  public:
   Control(Form& form, ControlLayout layout);
@@ -64,9 +61,6 @@ class Control {
   virtual HBRUSH OnColor(HDC dc);
   // Controls without a window of their own draw on the form's surface.
   virtual void PaintOnForm(HDC /*formDc*/) {}
-  // The kinds the form asks about (the program is built without RTTI).
-  virtual Label* AsLabel() { return nullptr; }
-  virtual CommandButton* AsButton() { return nullptr; }
 
  protected:
   virtual HWND CreateWindowFor(HWND parent, RECT pixels) = 0;
@@ -102,7 +96,6 @@ class Label : public Control {
   // Its text as it is laid out in its client area with its font: the widest
   // line and the height of all lines, in pixels.
   SIZE TextExtent();
-  Label* AsLabel() override { return this; }
 
  protected:
   HWND CreateWindowFor(HWND parent, RECT pixels) override;
@@ -151,6 +144,8 @@ class TextBox : public Control {
   PasswordGuard guard_;
 };
 
+// A default button answers Enter and a cancel button Escape; the form holds
+// the one of each that its layout names.
 enum class ButtonRole { None, Default, Cancel };
 
 class CommandButton : public Control {
@@ -159,7 +154,6 @@ class CommandButton : public Control {
   std::function<void()> onClick;
   ButtonRole role() const { return role_; }
   void Click() { if (onClick) onClick(); }
-  CommandButton* AsButton() override { return this; }
   void OnCommand(int code) override;
   HBRUSH OnColor(HDC) override { return nullptr; }
 

@@ -14,6 +14,8 @@
 namespace forms {
 
 class Control;
+class Label;
+class CommandButton;
 class Timer;
 
 enum class BorderStyle { None, FixedSingle, Sizable, FixedDialog };
@@ -116,6 +118,9 @@ class Form {
 
   // Registration of child objects; called by their constructors.
   void Add(Control* control);
+  // Labels carry access keys; buttons may be the form's default or cancel.
+  void Add(Label* label) { labels_.push_back(label); }
+  void Add(CommandButton* button);
   void Add(Timer* timer);
   void AddLine(const LineLayout& line) { lines_.push_back(line); }
   int NextControlId() { return nextId_++; }
@@ -153,6 +158,7 @@ class Form {
   void DisableOthers();
   void ReenableOthers();
   Control* Find(int id) const;
+  bool IsLabel(const Control* control) const;
 
   FormLayout layout_;
   HWND hwnd_ = nullptr;
@@ -165,6 +171,10 @@ class Form {
   WindowState windowState_ = WindowState::Normal;
   int nextId_ = 100;
   std::vector<Control*> controls_;
+  std::vector<Label*> labels_;
+  std::vector<CommandButton*> buttons_;
+  CommandButton* defaultButton_ = nullptr;
+  CommandButton* cancelButton_ = nullptr;
   std::vector<Timer*> timers_;
   std::vector<LineLayout> lines_;
   struct CachedFont {
