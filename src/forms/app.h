@@ -50,6 +50,16 @@ class App {
   static void ModalStarted(Form* form);
   static void ModalEnded(Form* form);
   static Form* InnermostModal();
+
+ private:
+  friend void LetKeyboardSettle();
+  struct State;
+  static State& state();
+  static void RunEndStep();
+  static void QuitWhenIdle();
+  static void RunDeferred();
+  static LRESULT CALLBACK OwnerProc(HWND, UINT, WPARAM, LPARAM);
+  static HWND CreateOwner();
 };
 
 // Lets a window manager finish handing the keyboard back after a window of
