@@ -166,6 +166,21 @@ class CommandButton : public Control {
 
 enum class PictureBorder { None, FixedSingle };
 
+// A bitmap resource of the program, drawn at the client origin; none for 0.
+class ResourceBitmap {
+ public:
+  explicit ResourceBitmap(int resource);
+  HBITMAP get() const { return bitmap_.get(); }
+  SIZE size() const { return size_; }
+  // Fills `area` of a client of size `client`: the bitmap, and the
+  // background colour where the bitmap leaves it uncovered.
+  void PaintWithBackground(HDC dc, SIZE client, const RECT& area, OleColor back) const;
+
+ private:
+  UniqueBitmap bitmap_;
+  SIZE size_{};
+};
+
 // A picture box: background colour, an optional bitmap, and an optional
 // persistent image behind its client area that AutoRedraw draws into.
 class PictureBox : public Control {
@@ -174,11 +189,6 @@ class PictureBox : public Control {
     PictureBorder border = PictureBorder::None;
     int bitmapResource = 0;  // drawn at the client origin
     bool autoSize = false;   // fit the bitmap plus the border
-    // Drawn on the form's surface instead of in a child window: input falls
-    // on the form, and a move repaints exactly the area the box leaves and
-    // enters, at once. (Under Wine a form that gets WM_PAINT on every tick
-    // of a fast timer stops receiving pointer input.)
-    bool windowless = false;
   };
   PictureBox(Form& form, ControlLayout layout, Options options);
   ~PictureBox() override;
@@ -193,39 +203,23 @@ class PictureBox : public Control {
   SIZE ClientPixels() const;
   void Paint(HDC dc, const RECT& area);
   HBRUSH OnColor(HDC) override { return nullptr; }
-  void PaintOnForm(HDC formDc) override;
 
  protected:
   HWND CreateWindowFor(HWND parent, RECT pixels) override;
-  void MovedWithoutWindow(const RECT& old) override;
 
  private:
   static LRESULT CALLBACK WindowProc(HWND, UINT, WPARAM, LPARAM);
   int BorderPixels() const { return options_.border == PictureBorder::FixedSingle ? 1 : 0; }
-  // Draws the box (border, bitmap, background) with its top-left at x, y.
-  void DrawAt(HDC dc, int x, int y);
-  // The box drawn once inside a margin of the form's colour, for moves.
-  HDC TrailImage(int width, int height, int margin);
-  void ForgetTrailImage();
-  HBRUSH FormBrush();
-  static constexpr int kMaxTrailMargin = 16;
   void EnsureImage();
 
   Options options_;
-  UniqueBitmap bitmap_;
-  SIZE bitmapSize_{};
+  ResourceBitmap bitmap_;
   bool autoRedraw_ = false;
   UniqueBitmap image_;
   UniqueDC imageDc_;
   SelectedObject imageSelection_;
   SIZE imageSize_{};
   WindowDC windowDc_;
-  UniqueBrush formBrush_;
-  UniqueBitmap trail_;
-  UniqueDC trailDc_;
-  SelectedObject trailSelection_;
-  SIZE trailSize_{};
-  int trailMargin_ = 4;
 };
 
 }  // namespace forms

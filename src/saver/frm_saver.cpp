@@ -39,8 +39,7 @@ FrmSaver::FrmSaver()
                 .backColor = 0x00400040, .foreColor = 0x80000008},
                {.border = forms::PictureBorder::FixedSingle,
                 .bitmapResource = IDB_SAVER,
-                .autoSize = true,
-                .windowless = true}),
+                .autoSize = true}),
       tmrSaver(*this, 1, true, [this] { tmrSaver_Timer(); }) {}
 
 FrmSaver::~FrmSaver() = default;
