@@ -224,10 +224,9 @@ float Screen::TwipsPerPixelY() {
   return value;
 }
 
-// Asking the system for the screen size costs a round trip to the window
-// server under Wine (tens of microseconds), and the saver asks twice on
-// every tick. The size only changes with the display mode, which the system
-// announces to every top-level window, so it is kept until then.
+// Asking for the screen size is a round trip to the window server under Wine,
+// twice on every tick of the saver; it changes only with the display mode,
+// which every top-level window hears of, so it is kept until then.
 namespace {
 SIZE g_screenPixels{};
 bool g_screenKnown = false;

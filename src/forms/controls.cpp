@@ -147,10 +147,9 @@ void ForgetLabel(const Label* label) {
 }
 WNDPROC g_staticProc = nullptr;
 
-// One line as DrawText measures it ("&" marks an access key and takes no
-// room). A scalable face's glyphs are placed one by one at whole pixels, so
-// the ink can end a pixel past the measured extent (under Wine a label's
-// last colon fell just outside it): such a line takes one pixel more.
+// One line as DrawText measures it ("&" takes no room), plus a pixel for a
+// scalable face, whose glyphs placed at whole pixels can end one past the
+// extent (under Wine a label's last colon fell just outside it).
 int LineWidth(HDC dc, std::string_view text) {
   if (text.empty()) return 0;
   RECT r{0, 0, 0, 0};

@@ -453,11 +453,9 @@ bool Form::PreTranslate(MSG& msg) {
   return IsDialogMessageA(hwnd_, &msg) != FALSE;
 }
 
-// A label's access key moves the focus to the control declared right after
-// it (its place in the tab order), or does nothing while that control is
-// disabled or hidden. The dialog manager would ask the form for the move
-// with WM_NEXTDLGCTL, which only a dialog-class window carries out, and it
-// would skip a disabled box and land on the one after it.
+// A label's access key moves the focus to the control declared next, or does
+// nothing while that one is disabled or hidden; the dialog manager would skip
+// to the one after it, through WM_NEXTDLGCTL that only dialogs carry out.
 bool Form::HandleAccessKey(const MSG& msg) {
   if (msg.message != WM_SYSCHAR && msg.message != WM_CHAR) return false;
   if (msg.message == WM_CHAR) {

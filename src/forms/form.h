@@ -29,10 +29,8 @@ struct FontStyle {
   const char* face = "MS Sans Serif";
   float points = 8.25f;
   bool bold = false;
-  // Where `face` is not installed (a display face that only some systems
-  // have): this font instead, which may have stand-ins of its own. Without
-  // one the system's font mapper picks whatever comes nearest, at the same
-  // size, which need not fit where the face was meant to.
+  // Used where `face` is not installed, and may have stand-ins of its own;
+  // without one the font mapper picks the nearest face, which need not fit.
   const FontStyle* standIn = nullptr;
 };
 
