@@ -166,6 +166,14 @@ class CommandButton : public Control {
 
 enum class PictureBorder { None, FixedSingle };
 
+// How a picture looks, drawn in a window of its own or on its form's surface.
+struct PictureOptions {
+  PictureBorder border = PictureBorder::None;
+  int bitmapResource = 0;  // drawn at the client origin
+  bool autoSize = false;   // fit the bitmap plus the border
+  int BorderPixels() const { return border == PictureBorder::FixedSingle ? 1 : 0; }
+};
+
 // A bitmap resource of the program, drawn at the client origin; none for 0.
 class ResourceBitmap {
  public:
@@ -185,11 +193,7 @@ class ResourceBitmap {
 // persistent image behind its client area that AutoRedraw draws into.
 class PictureBox : public Control {
  public:
-  struct Options {
-    PictureBorder border = PictureBorder::None;
-    int bitmapResource = 0;  // drawn at the client origin
-    bool autoSize = false;   // fit the bitmap plus the border
-  };
+  using Options = PictureOptions;
   PictureBox(Form& form, ControlLayout layout, Options options);
   ~PictureBox() override;
 
@@ -209,7 +213,7 @@ class PictureBox : public Control {
 
  private:
   static LRESULT CALLBACK WindowProc(HWND, UINT, WPARAM, LPARAM);
-  int BorderPixels() const { return options_.border == PictureBorder::FixedSingle ? 1 : 0; }
+  int BorderPixels() const { return options_.BorderPixels(); }
   void EnsureImage();
 
   Options options_;

@@ -11,11 +11,7 @@ namespace forms {
 
 class Sprite : public Control {
  public:
-  struct Options {
-    PictureBorder border = PictureBorder::None;
-    int bitmapResource = 0;  // drawn at the client origin
-    bool autoSize = false;   // fit the bitmap plus the border
-  };
+  using Options = PictureOptions;
   Sprite(Form& form, ControlLayout layout, Options options);
 
   HBRUSH OnColor(HDC) override { return nullptr; }
@@ -26,7 +22,7 @@ class Sprite : public Control {
   void MovedWithoutWindow(const RECT& old) override;
 
  private:
-  int BorderPixels() const { return options_.border == PictureBorder::FixedSingle ? 1 : 0; }
+  int BorderPixels() const { return options_.BorderPixels(); }
   // Draws the picture (border, bitmap, background) with its top-left at x, y.
   void DrawAt(HDC dc, int x, int y);
   // The picture drawn once inside a margin of the form's colour, for moves.
