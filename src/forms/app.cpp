@@ -8,47 +8,59 @@
 #include "forms/command_line.h"
 
 namespace forms {
-namespace {
 
-HINSTANCE g_instance = nullptr;
-HWND g_owner = nullptr;
-std::string g_title;
-// Never destroyed: forms held in statics may go after this file's statics.
-std::vector<Form*>& g_loaded = *new std::vector<Form*>;
-std::vector<Form*>& g_modal = *new std::vector<Form*>;
-std::vector<std::pair<Form*, std::function<void()>>>& g_deferred =
-    *new std::vector<std::pair<Form*, std::function<void()>>>;
-bool g_mainReturned = false;
-// Set when the program itself ends its loops; a quit without it came from
-// someone else.
-bool g_quitting = false;
-void (*g_atEnd)() = nullptr;
-bool g_endStepRan = false;
+// Everything the forms layer keeps for the whole run of the program.
+struct App::State {
+  HINSTANCE instance = nullptr;
+  HWND owner = nullptr;
+  bool ownerClassRegistered = false;
+  std::string title;
+  std::vector<Form*> loaded;
+  std::vector<Form*> modal;
+  std::vector<std::pair<Form*, std::function<void()>>> deferred;
+  bool mainReturned = false;
+  // Set when the program itself ends its loops; a quit without it came from
+  // someone else.
+  bool quitting = false;
+  void (*atEnd)() = nullptr;
+  bool endStepRan = false;
+};
 
-constexpr char kOwnerClass[] = "ZimroApplication";
-
-void RunEndStep() {
-  if (g_atEnd && !std::exchange(g_endStepRan, true)) g_atEnd();
+App::State& App::state() {
+  // Never destroyed: forms held in statics may go after this file's statics.
+  static State& state = *new State;
+  return state;
 }
 
-void QuitWhenIdle() {
-  if (g_mainReturned && g_loaded.empty()) {
-    g_quitting = true;
+namespace {
+constexpr char kOwnerClass[] = "ZimroApplication";
+}  // namespace
+
+void App::RunEndStep() {
+  State& s = state();
+  if (s.atEnd && !std::exchange(s.endStepRan, true)) s.atEnd();
+}
+
+void App::QuitWhenIdle() {
+  State& s = state();
+  if (s.mainReturned && s.loaded.empty()) {
+    s.quitting = true;
     PostQuitMessage(0);
   }
 }
 
-void RunDeferred() {
-  while (!g_deferred.empty()) {
-    auto action = std::move(g_deferred.front().second);
-    g_deferred.erase(g_deferred.begin());
+void App::RunDeferred() {
+  auto& deferred = state().deferred;
+  while (!deferred.empty()) {
+    auto action = std::move(deferred.front().second);
+    deferred.erase(deferred.begin());
     action();
   }
 }
 
 // Closing the hidden window would take every window it owns with it, past
 // their forms' own gates: it is never closed, by anyone.
-LRESULT CALLBACK OwnerProc(HWND window, UINT msg, WPARAM wParam, LPARAM lParam) {
+LRESULT CALLBACK App::OwnerProc(HWND window, UINT msg, WPARAM wParam, LPARAM lParam) {
   switch (msg) {
     case WM_CLOSE:
       return 0;
@@ -56,7 +68,7 @@ LRESULT CALLBACK OwnerProc(HWND window, UINT msg, WPARAM wParam, LPARAM lParam) 
       if ((wParam & 0xFFF0) == SC_CLOSE) return 0;
       break;
     case WM_NCDESTROY:
-      if (window == g_owner) g_owner = nullptr;
+      if (window == state().owner) state().owner = nullptr;
       break;
     default:
       break;
@@ -64,49 +76,49 @@ LRESULT CALLBACK OwnerProc(HWND window, UINT msg, WPARAM wParam, LPARAM lParam) 
   return DefWindowProcA(window, msg, wParam, lParam);
 }
 
-HWND CreateOwner() {
-  static bool registered = false;
-  if (!registered) {
+HWND App::CreateOwner() {
+  State& s = state();
+  if (!s.ownerClassRegistered) {
     WNDCLASSA wc{};
     wc.lpfnWndProc = &OwnerProc;
-    wc.hInstance = g_instance;
+    wc.hInstance = s.instance;
     wc.lpszClassName = kOwnerClass;
     RegisterClassA(&wc);
-    registered = true;
+    s.ownerClassRegistered = true;
   }
-  return CreateWindowExA(0, kOwnerClass, g_title.c_str(), WS_POPUP, 0, 0, 0, 0, nullptr,
-                         nullptr, g_instance, nullptr);
+  return CreateWindowExA(0, kOwnerClass, s.title.c_str(), WS_POPUP, 0, 0, 0, 0, nullptr,
+                         nullptr, s.instance, nullptr);
 }
 
-}  // namespace
-
 int App::Run(HINSTANCE instance, const char* title, void (*main)()) {
-  g_instance = instance;
-  g_title = title;
-  g_owner = CreateOwner();
+  State& s = state();
+  s.instance = instance;
+  s.title = title;
+  s.owner = CreateOwner();
   main();
-  g_mainReturned = true;
-  if (!g_loaded.empty()) RunLoop([] { return true; });
+  s.mainReturned = true;
+  if (!s.loaded.empty()) RunLoop([] { return true; });
   RunEndStep();
   return 0;
 }
 
-HINSTANCE App::Instance() { return g_instance; }
+HINSTANCE App::Instance() { return state().instance; }
 
 HWND App::OwnerWindow() {
-  if (g_owner && GetAncestor(g_owner, GA_PARENT) != GetDesktopWindow())
-    SetParent(g_owner, GetDesktopWindow());  // put into another window by someone else
-  if (!g_owner || !IsWindow(g_owner)) g_owner = CreateOwner();
-  return g_owner;
+  HWND& owner = state().owner;
+  if (owner && GetAncestor(owner, GA_PARENT) != GetDesktopWindow())
+    SetParent(owner, GetDesktopWindow());  // put into another window by someone else
+  if (!owner || !IsWindow(owner)) owner = CreateOwner();
+  return owner;
 }
 
-const std::string& App::Title() { return g_title; }
+const std::string& App::Title() { return state().title; }
 
 void App::DoEvents() {
   RunDeferred();
   MSG msg;
-  while (!g_quitting && PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
-    if (msg.message == WM_QUIT) continue;  // not ours: ours sets g_quitting first
+  while (!state().quitting && PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
+    if (msg.message == WM_QUIT) continue;  // not ours: ours sets `quitting` first
     if (PreTranslate(msg)) continue;
     TranslateMessage(&msg);
     DispatchMessageA(&msg);
@@ -117,7 +129,7 @@ void App::DoEvents() {
 void App::RunLoop(const std::function<bool()>& running) {
   MSG msg;
   RunDeferred();
-  while (!g_quitting && running()) {
+  while (!state().quitting && running()) {
     const BOOL got = GetMessageA(&msg, nullptr, 0, 0);
     if (got <= 0) continue;  // a quit: ours ends the loop above, anyone else's is dropped
     if (!PreTranslate(msg)) {
@@ -133,53 +145,56 @@ void App::End() {
   ExitProcess(0);
 }
 
-void App::AtEnd(void (*step)()) { g_atEnd = step; }
+void App::AtEnd(void (*step)()) { state().atEnd = step; }
 
 std::string App::Command() {
   return std::string(ArgumentPart(GetCommandLineA()));
 }
 
 void App::FormLoaded(Form* form) {
-  if (std::find(g_loaded.begin(), g_loaded.end(), form) == g_loaded.end())
-    g_loaded.push_back(form);
+  auto& loaded = state().loaded;
+  if (std::find(loaded.begin(), loaded.end(), form) == loaded.end()) loaded.push_back(form);
 }
 
 void App::FormUnloaded(Form* form) {
-  std::erase(g_loaded, form);
-  std::erase(g_modal, form);
+  std::erase(state().loaded, form);
+  std::erase(state().modal, form);
   QuitWhenIdle();
 }
 
-int App::LoadedForms() { return static_cast<int>(g_loaded.size()); }
+int App::LoadedForms() { return static_cast<int>(state().loaded.size()); }
 
 bool App::PreTranslate(MSG& msg) {
   // Only keys are dialog keys; the saver's fast timer should not pay for it.
   if (!msg.hwnd || msg.message < WM_KEYFIRST || msg.message > WM_KEYLAST) return false;
   HWND root = GetAncestor(msg.hwnd, GA_ROOT);
-  for (Form* form : g_loaded) {
+  for (Form* form : state().loaded) {
     if (form->hwnd() == root) return form->PreTranslate(msg);
   }
   return false;
 }
 
 void App::Defer(Form* form, std::function<void()> action) {
-  g_deferred.emplace_back(form, std::move(action));
+  state().deferred.emplace_back(form, std::move(action));
 }
 
 void App::ForgetDeferred(Form* form) {
-  std::erase_if(g_deferred, [form](const auto& item) { return item.first == form; });
+  std::erase_if(state().deferred, [form](const auto& item) { return item.first == form; });
 }
 
-void App::ModalStarted(Form* form) { g_modal.push_back(form); }
-void App::ModalEnded(Form* form) { std::erase(g_modal, form); }
-Form* App::InnermostModal() { return g_modal.empty() ? nullptr : g_modal.back(); }
+void App::ModalStarted(Form* form) { state().modal.push_back(form); }
+void App::ModalEnded(Form* form) { std::erase(state().modal, form); }
+Form* App::InnermostModal() {
+  const auto& modal = state().modal;
+  return modal.empty() ? nullptr : modal.back();
+}
 
 void LetKeyboardSettle() {
   const DWORD end = GetTickCount() + 150;
   for (;;) {
     App::DoEvents();
     const DWORD now = GetTickCount();
-    if (g_quitting || static_cast<LONG>(end - now) <= 0) return;
+    if (App::state().quitting || static_cast<LONG>(end - now) <= 0) return;
     MsgWaitForMultipleObjects(0, nullptr, FALSE, end - now, QS_ALLINPUT);
   }
 }
@@ -209,10 +224,9 @@ float Screen::TwipsPerPixelY() {
   return value;
 }
 
-// Asking the system for the screen size costs a round trip to the window
-// server under Wine (tens of microseconds), and the saver asks twice on
-// every tick. The size only changes with the display mode, which the system
-// announces to every top-level window, so it is kept until then.
+// Asking for the screen size is a round trip to the window server under Wine,
+// twice on every tick of the saver; it changes only with the display mode,
+// which every top-level window hears of, so it is kept until then.
 namespace {
 SIZE g_screenPixels{};
 bool g_screenKnown = false;

@@ -50,13 +50,21 @@ class App {
   static void ModalStarted(Form* form);
   static void ModalEnded(Form* form);
   static Form* InnermostModal();
+
+ private:
+  friend void LetKeyboardSettle();
+  struct State;
+  static State& state();
+  static void RunEndStep();
+  static void QuitWhenIdle();
+  static void RunDeferred();
+  static LRESULT CALLBACK OwnerProc(HWND, UINT, WPARAM, LPARAM);
+  static HWND CreateOwner();
 };
 
-// Lets a window manager finish handing the keyboard back after a window of
-// the program went (a message box closed): messages are handled for a moment.
-// Without it, a window closed right after would leave the keyboard with no
-// window of the program under a manager that only moves the focus when the
-// window that has it goes.
+// Handles messages for a moment after a window of the program went (a message
+// box closed), so that a window manager that moves the focus only when its
+// window goes has given the keyboard back before the next window closes.
 void LetKeyboardSettle();
 
 // Gives `window` (a top-level window of this thread) the keyboard: the

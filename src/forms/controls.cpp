@@ -147,10 +147,9 @@ void ForgetLabel(const Label* label) {
 }
 WNDPROC g_staticProc = nullptr;
 
-// One line as DrawText measures it ("&" marks an access key and takes no
-// room). A scalable face's glyphs are placed one by one at whole pixels, so
-// the ink can end a pixel past the measured extent (under Wine a label's
-// last colon fell just outside it): such a line takes one pixel more.
+// One line as DrawText measures it ("&" takes no room), plus a pixel for a
+// scalable face, whose glyphs placed at whole pixels can end one past the
+// extent (under Wine a label's last colon fell just outside it).
 int LineWidth(HDC dc, std::string_view text) {
   if (text.empty()) return 0;
   RECT r{0, 0, 0, 0};
@@ -164,7 +163,9 @@ int LineWidth(HDC dc, std::string_view text) {
 
 }  // namespace
 
-Label::Label(Form& form, ControlLayout layout, bool autoSize) : Control(form, layout), autoSize_(autoSize) {}
+Label::Label(Form& form, ControlLayout layout, bool autoSize) : Control(form, layout), autoSize_(autoSize) {
+  form.Add(this);
+}
 
 Label::~Label() { ForgetLabel(this); }
 
@@ -352,7 +353,9 @@ void TextBox::OnCommand(int code) {
 // CommandButton
 
 CommandButton::CommandButton(Form& form, ControlLayout layout, ButtonRole role)
-    : Control(form, layout), role_(role) {}
+    : Control(form, layout), role_(role) {
+  form.Add(this);
+}
 
 HWND CommandButton::CreateWindowFor(HWND parent, RECT r) {
   const DWORD style = WS_CHILD | WS_VISIBLE | WS_TABSTOP |
@@ -369,20 +372,35 @@ void CommandButton::OnCommand(int code) {
 
 // PictureBox
 
-PictureBox::PictureBox(Form& form, ControlLayout layout, Options options)
-    : Control(form, layout), options_(options) {
-  if (options_.bitmapResource) {
-    bitmap_.reset(static_cast<HBITMAP>(LoadImageA(App::Instance(),
-                                                  MAKEINTRESOURCEA(options_.bitmapResource),
-                                                  IMAGE_BITMAP, 0, 0, LR_CREATEDIBSECTION)));
-    BITMAP info{};
-    if (bitmap_ && GetObjectA(bitmap_.get(), sizeof info, &info)) {
-      bitmapSize_ = {info.bmWidth, info.bmHeight};
-    }
+ResourceBitmap::ResourceBitmap(int resource) {
+  if (!resource) return;
+  bitmap_.reset(static_cast<HBITMAP>(LoadImageA(App::Instance(), MAKEINTRESOURCEA(resource),
+                                                IMAGE_BITMAP, 0, 0, LR_CREATEDIBSECTION)));
+  BITMAP info{};
+  if (bitmap_ && GetObjectA(bitmap_.get(), sizeof info, &info)) size_ = {info.bmWidth, info.bmHeight};
+}
+
+void ResourceBitmap::PaintWithBackground(HDC dc, SIZE client, const RECT& area,
+                                         OleColor back) const {
+  UniqueBrush brush(CreateSolidBrush(ToColorRef(back)));
+  if (!bitmap_) {
+    FillRect(dc, &area, brush.get());
+    return;
   }
-  if (options_.autoSize && bitmap_) {
-    SetTwipsSize(ToTwipsX(bitmapSize_.cx + 2 * BorderPixels()),
-                 ToTwipsY(bitmapSize_.cy + 2 * BorderPixels()));
+  UniqueDC memory(CreateCompatibleDC(dc));
+  SelectedObject old = Select(memory.get(), bitmap_.get());
+  BitBlt(dc, 0, 0, size_.cx, size_.cy, memory.get(), 0, 0, SRCCOPY);
+  RECT right{size_.cx, 0, client.cx, client.cy};
+  RECT below{0, size_.cy, size_.cx, client.cy};
+  FillRect(dc, &right, brush.get());
+  FillRect(dc, &below, brush.get());
+}
+
+PictureBox::PictureBox(Form& form, ControlLayout layout, Options options)
+    : Control(form, layout), options_(options), bitmap_(options.bitmapResource) {
+  if (options_.autoSize && bitmap_.get()) {
+    SetTwipsSize(ToTwipsX(bitmap_.size().cx + 2 * BorderPixels()),
+                 ToTwipsY(bitmap_.size().cy + 2 * BorderPixels()));
   }
 }
 
@@ -394,10 +412,6 @@ PictureBox::~PictureBox() {
 }
 
 HWND PictureBox::CreateWindowFor(HWND parent, RECT r) {
-  if (options_.windowless) {
-    InvalidateRect(parent, &r, FALSE);
-    return nullptr;
-  }
   static bool registered = false;
   if (!registered) {
     WNDCLASSA wc{};
@@ -416,85 +430,6 @@ HWND PictureBox::CreateWindowFor(HWND parent, RECT r) {
       reinterpret_cast<HMENU>(static_cast<INT_PTR>(id())), App::Instance(), nullptr);
   g_creatingPicture = nullptr;
   return window;
-}
-
-void PictureBox::DrawAt(HDC dc, int x, int y) {
-  const RECT bounds = PixelBounds();
-  const int width = bounds.right - bounds.left, height = bounds.bottom - bounds.top;
-  const int border = BorderPixels();
-  if (border) {
-    RECT frame{x, y, x + width, y + height};
-    FrameRect(dc, &frame, GetSysColorBrush(COLOR_WINDOWFRAME));
-  }
-  const int saved = SaveDC(dc);
-  SetViewportOrgEx(dc, x + border, y + border, nullptr);
-  IntersectClipRect(dc, 0, 0, width - 2 * border, height - 2 * border);
-  RECT inner{0, 0, width - 2 * border, height - 2 * border};
-  Paint(dc, inner);
-  RestoreDC(dc, saved);
-}
-
-void PictureBox::PaintOnForm(HDC formDc) {
-  if (!options_.windowless) return;
-  const RECT r = PixelBounds();
-  DrawAt(formDc, r.left, r.top);
-}
-
-void PictureBox::MovedWithoutWindow(const RECT& old) {
-  HWND formWindow = form().hwnd();
-  if (!formWindow || !IsWindowVisible(formWindow)) return;
-  const RECT now = PixelBounds();
-  const int width = now.right - now.left, height = now.bottom - now.top;
-  if (width <= 0 || height <= 0) return;
-  const int shift = std::max(std::abs(now.left - old.left), std::abs(now.top - old.top));
-  if (shift > kMaxTrailMargin) {
-    // A jump: the old place is wiped separately.
-    WindowDC screen = ClientDC(formWindow);
-    FillRect(screen.get(), &old, FormBrush());
-    HDC image = TrailImage(width, height, 0);
-    // The image keeps the margin it was made with around the box.
-    BitBlt(screen.get(), now.left, now.top, width, height, image, trailMargin_, trailMargin_,
-           SRCCOPY);
-    return;
-  }
-  // The box with a margin of the form's colour as wide as the step, drawn
-  // once and shown with one copy per move: the margin wipes the trail, and
-  // no frame ever shows a half-drawn picture.
-  const int margin = std::max(shift, trailMargin_);
-  HDC image = TrailImage(width, height, margin);
-  WindowDC screen = ClientDC(formWindow);
-  BitBlt(screen.get(), now.left - margin, now.top - margin, width + 2 * margin,
-         height + 2 * margin, image, 0, 0, SRCCOPY);
-}
-
-HBRUSH PictureBox::FormBrush() {
-  if (!formBrush_) formBrush_.reset(CreateSolidBrush(ToColorRef(form().layout().backColor)));
-  return formBrush_.get();
-}
-
-HDC PictureBox::TrailImage(int width, int height, int margin) {
-  if (trailDc_ && trailSize_.cx == width && trailSize_.cy == height && margin <= trailMargin_)
-    return trailDc_.get();
-  trailSelection_.reset();
-  trailDc_.reset();
-  trail_.reset();
-  trailMargin_ = std::max(margin, trailMargin_);
-  trailSize_ = {width, height};
-  WindowDC screen = ClientDC(form().hwnd());
-  const int w = width + 2 * trailMargin_, h = height + 2 * trailMargin_;
-  trailDc_.reset(CreateCompatibleDC(screen.get()));
-  trail_.reset(CreateCompatibleBitmap(screen.get(), w, h));
-  trailSelection_ = Select(trailDc_.get(), trail_.get());
-  RECT all{0, 0, w, h};
-  FillRect(trailDc_.get(), &all, FormBrush());
-  DrawAt(trailDc_.get(), trailMargin_, trailMargin_);
-  return trailDc_.get();
-}
-
-void PictureBox::ForgetTrailImage() {
-  trailSelection_.reset();
-  trailDc_.reset();
-  trail_.reset();
 }
 
 SIZE PictureBox::ClientPixels() const {
@@ -526,7 +461,6 @@ void PictureBox::EnsureImage() {
 }
 
 void PictureBox::SetAutoRedraw(bool on) {
-  ForgetTrailImage();  // what the box shows may change
   autoRedraw_ = on;
   if (on) EnsureImage();
 }
@@ -546,19 +480,7 @@ void PictureBox::Paint(HDC dc, const RECT& area) {
     BitBlt(dc, 0, 0, imageSize_.cx, imageSize_.cy, imageDc_.get(), 0, 0, SRCCOPY);
     return;
   }
-  UniqueBrush back(CreateSolidBrush(ToColorRef(BackColor())));
-  if (bitmap_) {
-    UniqueDC memory(CreateCompatibleDC(dc));
-    SelectedObject old = Select(memory.get(), bitmap_.get());
-    BitBlt(dc, 0, 0, bitmapSize_.cx, bitmapSize_.cy, memory.get(), 0, 0, SRCCOPY);
-    // Only what the bitmap leaves uncovered gets the background colour.
-    RECT right{bitmapSize_.cx, 0, size.cx, size.cy};
-    RECT below{0, bitmapSize_.cy, bitmapSize_.cx, size.cy};
-    FillRect(dc, &right, back.get());
-    FillRect(dc, &below, back.get());
-    return;
-  }
-  FillRect(dc, &area, back.get());
+  bitmap_.PaintWithBackground(dc, size, area, BackColor());
 }
 
 LRESULT CALLBACK PictureBox::WindowProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {

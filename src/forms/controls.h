@@ -24,9 +24,6 @@ struct ControlLayout {
   bool enabled = true;
 };
 
-class Label;
-class CommandButton;
-
 class Control {
  public:
   Control(Form& form, ControlLayout layout);
@@ -64,9 +61,6 @@ class Control {
   virtual HBRUSH OnColor(HDC dc);
   // Controls without a window of their own draw on the form's surface.
   virtual void PaintOnForm(HDC /*formDc*/) {}
-  // The kinds the form asks about (the program is built without RTTI).
-  virtual Label* AsLabel() { return nullptr; }
-  virtual CommandButton* AsButton() { return nullptr; }
 
  protected:
   virtual HWND CreateWindowFor(HWND parent, RECT pixels) = 0;
@@ -102,7 +96,6 @@ class Label : public Control {
   // Its text as it is laid out in its client area with its font: the widest
   // line and the height of all lines, in pixels.
   SIZE TextExtent();
-  Label* AsLabel() override { return this; }
 
  protected:
   HWND CreateWindowFor(HWND parent, RECT pixels) override;
@@ -151,6 +144,8 @@ class TextBox : public Control {
   PasswordGuard guard_;
 };
 
+// A default button answers Enter and a cancel button Escape; the form holds
+// the one of each that its layout names.
 enum class ButtonRole { None, Default, Cancel };
 
 class CommandButton : public Control {
@@ -159,7 +154,6 @@ class CommandButton : public Control {
   std::function<void()> onClick;
   ButtonRole role() const { return role_; }
   void Click() { if (onClick) onClick(); }
-  CommandButton* AsButton() override { return this; }
   void OnCommand(int code) override;
   HBRUSH OnColor(HDC) override { return nullptr; }
 
@@ -172,20 +166,34 @@ class CommandButton : public Control {
 
 enum class PictureBorder { None, FixedSingle };
 
+// How a picture looks, drawn in a window of its own or on its form's surface.
+struct PictureOptions {
+  PictureBorder border = PictureBorder::None;
+  int bitmapResource = 0;  // drawn at the client origin
+  bool autoSize = false;   // fit the bitmap plus the border
+  int BorderPixels() const { return border == PictureBorder::FixedSingle ? 1 : 0; }
+};
+
+// A bitmap resource of the program, drawn at the client origin; none for 0.
+class ResourceBitmap {
+ public:
+  explicit ResourceBitmap(int resource);
+  HBITMAP get() const { return bitmap_.get(); }
+  SIZE size() const { return size_; }
+  // Fills `area` of a client of size `client`: the bitmap, and the
+  // background colour where the bitmap leaves it uncovered.
+  void PaintWithBackground(HDC dc, SIZE client, const RECT& area, OleColor back) const;
+
+ private:
+  UniqueBitmap bitmap_;
+  SIZE size_{};
+};
+
 // A picture box: background colour, an optional bitmap, and an optional
 // persistent image behind its client area that AutoRedraw draws into.
 class PictureBox : public Control {
  public:
-  struct Options {
-    PictureBorder border = PictureBorder::None;
-    int bitmapResource = 0;  // drawn at the client origin
-    bool autoSize = false;   // fit the bitmap plus the border
-    // Drawn on the form's surface instead of in a child window: input falls
-    // on the form, and a move repaints exactly the area the box leaves and
-    // enters, at once. (Under Wine a form that gets WM_PAINT on every tick
-    // of a fast timer stops receiving pointer input.)
-    bool windowless = false;
-  };
+  using Options = PictureOptions;
   PictureBox(Form& form, ControlLayout layout, Options options);
   ~PictureBox() override;
 
@@ -199,39 +207,23 @@ class PictureBox : public Control {
   SIZE ClientPixels() const;
   void Paint(HDC dc, const RECT& area);
   HBRUSH OnColor(HDC) override { return nullptr; }
-  void PaintOnForm(HDC formDc) override;
 
  protected:
   HWND CreateWindowFor(HWND parent, RECT pixels) override;
-  void MovedWithoutWindow(const RECT& old) override;
 
  private:
   static LRESULT CALLBACK WindowProc(HWND, UINT, WPARAM, LPARAM);
-  int BorderPixels() const { return options_.border == PictureBorder::FixedSingle ? 1 : 0; }
-  // Draws the box (border, bitmap, background) with its top-left at x, y.
-  void DrawAt(HDC dc, int x, int y);
-  // The box drawn once inside a margin of the form's colour, for moves.
-  HDC TrailImage(int width, int height, int margin);
-  void ForgetTrailImage();
-  HBRUSH FormBrush();
-  static constexpr int kMaxTrailMargin = 16;
+  int BorderPixels() const { return options_.BorderPixels(); }
   void EnsureImage();
 
   Options options_;
-  UniqueBitmap bitmap_;
-  SIZE bitmapSize_{};
+  ResourceBitmap bitmap_;
   bool autoRedraw_ = false;
   UniqueBitmap image_;
   UniqueDC imageDc_;
   SelectedObject imageSelection_;
   SIZE imageSize_{};
   WindowDC windowDc_;
-  UniqueBrush formBrush_;
-  UniqueBitmap trail_;
-  UniqueDC trailDc_;
-  SelectedObject trailSelection_;
-  SIZE trailSize_{};
-  int trailMargin_ = 4;
 };
 
 }  // namespace forms

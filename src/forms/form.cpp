@@ -150,6 +150,17 @@ void Form::DisableAlso(HWND window) {
 }
 
 void Form::Add(Control* control) { controls_.push_back(control); }
+
+void Form::Add(CommandButton* button) {
+  buttons_.push_back(button);
+  if (button->role() == ButtonRole::Default) defaultButton_ = button;
+  if (button->role() == ButtonRole::Cancel) cancelButton_ = button;
+}
+
+bool Form::IsLabel(const Control* control) const {
+  return std::find(labels_.begin(), labels_.end(), control) != labels_.end();
+}
+
 void Form::Add(Timer* timer) { timers_.push_back(timer); }
 
 static int CALLBACK NoteFamily(const LOGFONTA*, const TEXTMETRICA*, DWORD, LPARAM found) {
@@ -442,11 +453,9 @@ bool Form::PreTranslate(MSG& msg) {
   return IsDialogMessageA(hwnd_, &msg) != FALSE;
 }
 
-// A label's access key moves the focus to the control declared right after
-// it (its place in the tab order), or does nothing while that control is
-// disabled or hidden. The dialog manager would ask the form for the move
-// with WM_NEXTDLGCTL, which only a dialog-class window carries out, and it
-// would skip a disabled box and land on the one after it.
+// A label's access key moves the focus to the control declared next, or does
+// nothing while that one is disabled or hidden; the dialog manager would skip
+// to the one after it, through WM_NEXTDLGCTL that only dialogs carry out.
 bool Form::HandleAccessKey(const MSG& msg) {
   if (msg.message != WM_SYSCHAR && msg.message != WM_CHAR) return false;
   if (msg.message == WM_CHAR) {
@@ -458,12 +467,12 @@ bool Form::HandleAccessKey(const MSG& msg) {
   char key[2] = {static_cast<char>(msg.wParam), '\0'};
   CharUpperA(key);
   if (key[0] == 0) return false;
-  for (size_t i = 0; i < controls_.size(); ++i) {
-    auto* label = controls_[i]->AsLabel();
-    if (!label || label->AccessKey() != key[0]) continue;
-    for (size_t j = i + 1; j < controls_.size(); ++j) {
-      HWND target = controls_[j]->hwnd();
-      if (controls_[j]->AsLabel() || !target) continue;
+  for (Label* label : labels_) {
+    if (label->AccessKey() != key[0]) continue;
+    auto next = std::find(controls_.begin(), controls_.end(), label);
+    for (++next; next != controls_.end(); ++next) {
+      HWND target = (*next)->hwnd();
+      if (IsLabel(*next) || !target) continue;
       if (IsWindowEnabled(target) && IsWindowVisible(target)) {
         ::SetFocus(target);
         if (SendMessageA(target, WM_GETDLGCODE, 0, 0) & DLGC_HASSETSEL)
@@ -480,19 +489,15 @@ void Form::OnCommand(int id, int code, HWND control) {
   if (!control && (id == IDOK || id == IDCANCEL)) {
     // Enter and Escape from the dialog manager: the default or cancel button,
     // or for Enter the focused button when there is no default.
-    const ButtonRole wanted = id == IDOK ? ButtonRole::Default : ButtonRole::Cancel;
-    for (Control* c : controls_) {
-      auto* button = c->AsButton();
-      if (button && button->role() == wanted && button->Enabled()) {
-        button->Click();
-        return;
-      }
+    CommandButton* wanted = id == IDOK ? defaultButton_ : cancelButton_;
+    if (wanted && wanted->Enabled()) {
+      wanted->Click();
+      return;
     }
     if (id == IDOK) {
       HWND focus = GetFocus();
-      for (Control* c : controls_) {
-        auto* button = c->AsButton();
-        if (button && button->hwnd() == focus) {
+      for (CommandButton* button : buttons_) {
+        if (button->hwnd() == focus) {
           button->Click();
           return;
         }
@@ -569,12 +574,7 @@ LRESULT Form::HandleMessage(UINT msg, WPARAM wParam, LPARAM lParam) {
       OnCommand(LOWORD(wParam), HIWORD(wParam), reinterpret_cast<HWND>(lParam));
       return 0;
     case DM_GETDEFID:
-      for (Control* c : controls_) {
-        auto* button = c->AsButton();
-        if (button && button->role() == ButtonRole::Default)
-          return MAKELRESULT(button->id(), DC_HASDEFID);
-      }
-      return 0;
+      return defaultButton_ ? MAKELRESULT(defaultButton_->id(), DC_HASDEFID) : 0;
     case WM_GETMINMAXINFO:
       if (layout_.border == BorderStyle::None) {
         // A borderless form maximises over its whole monitor.

@@ -14,6 +14,8 @@
 namespace forms {
 
 class Control;
+class Label;
+class CommandButton;
 class Timer;
 
 enum class BorderStyle { None, FixedSingle, Sizable, FixedDialog };
@@ -27,10 +29,8 @@ struct FontStyle {
   const char* face = "MS Sans Serif";
   float points = 8.25f;
   bool bold = false;
-  // Where `face` is not installed (a display face that only some systems
-  // have): this font instead, which may have stand-ins of its own. Without
-  // one the system's font mapper picks whatever comes nearest, at the same
-  // size, which need not fit where the face was meant to.
+  // Used where `face` is not installed, and may have stand-ins of its own;
+  // without one the font mapper picks the nearest face, which need not fit.
   const FontStyle* standIn = nullptr;
 };
 
@@ -116,6 +116,9 @@ class Form {
 
   // Registration of child objects; called by their constructors.
   void Add(Control* control);
+  // Labels carry access keys; buttons may be the form's default or cancel.
+  void Add(Label* label) { labels_.push_back(label); }
+  void Add(CommandButton* button);
   void Add(Timer* timer);
   void AddLine(const LineLayout& line) { lines_.push_back(line); }
   int NextControlId() { return nextId_++; }
@@ -153,6 +156,7 @@ class Form {
   void DisableOthers();
   void ReenableOthers();
   Control* Find(int id) const;
+  bool IsLabel(const Control* control) const;
 
   FormLayout layout_;
   HWND hwnd_ = nullptr;
@@ -165,6 +169,10 @@ class Form {
   WindowState windowState_ = WindowState::Normal;
   int nextId_ = 100;
   std::vector<Control*> controls_;
+  std::vector<Label*> labels_;
+  std::vector<CommandButton*> buttons_;
+  CommandButton* defaultButton_ = nullptr;
+  CommandButton* cancelButton_ = nullptr;
   std::vector<Timer*> timers_;
   std::vector<LineLayout> lines_;
   struct CachedFont {

@@ -9,10 +9,9 @@ namespace {
 // Marks a guarded box for the thread's queue hook.
 constexpr char kGuardedProp[] = "ZimroPasswordBox";
 
-// Posted messages reach a window procedure looking like its own thread's
-// sends (InSendMessageEx says ISMEX_NOSEND for both), so they are stopped
-// as the thread takes them from its queue, in every message loop. Password
-// boxes live on the one user-interface thread, like every form.
+// A posted message looks like the thread's own send to a window procedure
+// (ISMEX_NOSEND for both), so posts are stopped as the one user-interface
+// thread takes them from its queue, in every message loop.
 struct QueueHook {
   HHOOK hook = nullptr;
   int boxes = 0;

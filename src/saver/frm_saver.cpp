@@ -38,8 +38,7 @@ FrmSaver::FrmSaver()
                 .backColor = 0x00400040, .foreColor = 0x80000008},
                {.border = forms::PictureBorder::FixedSingle,
                 .bitmapResource = IDB_SAVER,
-                .autoSize = true,
-                .windowless = true}),
+                .autoSize = true}),
       tmrSaver(*this, 1, true, [this] { tmrSaver_Timer(); }) {}
 
 FrmSaver::~FrmSaver() = default;
@@ -62,10 +61,8 @@ void FrmSaver::Form_Load() {
 // The closing gate: with a password set and the system's flag on, the saver
 // closes only after the prompt has accepted the password.
 forms::UnloadDecision FrmSaver::Form_QueryUnload(forms::UnloadMode) {
-  // A close request that arrives while the prompt is up (a second input, a
-  // close posted by another program, the session ending, another program
-  // taking the activation) is answered by the prompt already open; a second
-  // prompt or another cursor change would only unbalance the first.
+  // Any close request while the prompt is up is answered by that prompt: a
+  // second prompt or cursor change would only unbalance the first.
   if (asking_) return forms::UnloadDecision::Cancel;
   ProgramState& state = State();
   if (DecideGate(state.StoredPassword, state.UsePassword) == GateDecision::LetThrough)
@@ -186,13 +183,9 @@ bool FrmSaver::OnMessage(UINT msg, WPARAM wParam, LPARAM lParam, LRESULT& result
     return true;
   switch (msg) {
     case WM_ACTIVATEAPP:
-      // Another program taking the activation would have the keyboard behind
-      // the covered screen, so losing it asks to close like any input does.
-      // The message comes only when a window of another thread is activated:
-      // the prompt and its message boxes, on this thread, never send it.
-      // While the prompt is up, the password would be typed into that other
-      // program: the prompt takes the keyboard back instead, once the
-      // change of activation is over.
+      // Another program taking the activation asks to close like any input
+      // (its keyboard would be behind the covered screen); while the prompt
+      // is up, the prompt takes the keyboard back instead.
       if (wParam == FALSE && static_cast<DWORD>(lParam) != GetCurrentThreadId()) {
         // With no window of any program in front, nobody took the keyboard:
         // the system lost track of it (Wine does, at times, when a window
@@ -232,12 +225,9 @@ bool FrmSaver::OnMessage(UINT msg, WPARAM wParam, LPARAM lParam, LRESULT& result
                                                                                        : TRUE;
       return true;
     case WM_ENDSESSION:
-      // Nothing to do, ending or not. A session that really ends takes the
-      // process with it, and nothing of the run outlives it: the activation
-      // was switched off for this session only, and the cursor count is the
-      // process's own. Any program can post or send this message, and the
-      // saver cannot tell that from the real end, so acting on it would be a
-      // way past the password.
+      // Nothing to do: a real end takes the process and all it changed with
+      // it, and any program can send this, so acting on it would be a way
+      // past the password.
       result = 0;
       return true;
     default:

@@ -5,6 +5,7 @@
 
 #include "forms/controls.h"
 #include "forms/form.h"
+#include "forms/sprite.h"
 #include "saver/pointer_rule.h"
 #include "startup/pixel_rect.h"
 
@@ -21,7 +22,7 @@ class FrmSaver : public forms::Form {
   FrmSaver();
   ~FrmSaver() override;
 
-  forms::PictureBox picSaver;
+  forms::Sprite picSaver;
   forms::Timer tmrSaver;
 
   // A pointer event at x, y (twips, virtual screen): records it or asks to

@@ -261,37 +261,4 @@ TEST_F(Lifecycle, UserDataWrittenByAnyoneIsNeverTakenForAnObject) {
   EXPECT_EQ(form.picture.hwnd(), nullptr);
 }
 
-// A picture drawn on its form's surface, moved further than its trail's
-// margin: it shows whole at its new place and nothing of it at the old.
-class Windowless : public Probe {
- public:
-  Windowless()
-      : picture(*this, {.left = 150, .top = 150, .width = 900, .height = 600,
-                        .backColor = 0x000000FF},
-                {.windowless = true}) {}
-  forms::PictureBox picture;
-};
-
-TEST_F(Lifecycle, AWindowlessPictureDrawsWholeAfterAJump) {
-  Windowless form;
-  form.Show();
-  form.SetTopmost();
-  RedrawWindow(form.hwnd(), nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW);
-  // One small step first, so that the trail image exists with a margin.
-  form.picture.Move(form.picture.Left() + forms::ToTwipsX(2), form.picture.Top());
-  const RECT old = form.picture.PixelBounds();
-  form.picture.Move(form.picture.Left() + forms::ToTwipsX(60), form.picture.Top());
-  const RECT now = form.picture.PixelBounds();
-  GdiFlush();
-  HDC dc = GetDC(form.hwnd());
-  const COLORREF red = RGB(255, 0, 0);
-  const COLORREF formColour = forms::ToColorRef(form.layout().backColor);
-  EXPECT_EQ(GetPixel(dc, now.left + 1, now.top + 1), red) << "the top left corner is missing";
-  EXPECT_EQ(GetPixel(dc, now.right - 2, now.bottom - 2), red) << "the bottom right is missing";
-  EXPECT_EQ(GetPixel(dc, now.right + 1, now.top + 1), formColour) << "drawn past its place";
-  EXPECT_EQ(GetPixel(dc, old.left + 1, old.top + 1), formColour) << "its old place not wiped";
-  ReleaseDC(form.hwnd(), dc);
-  form.Unload();
-}
-
 }  // namespace
