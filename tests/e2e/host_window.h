@@ -7,67 +7,53 @@
 #include <windows.h>
 
 #include <atomic>
-#include <future>
-#include <thread>
-#include <tuple>
-#include <utility>
 
 #include "window_object.h"
+#include "window_thread.h"
 
 namespace e2e {
 
 class HostWindow {
  public:
-  explicit HostWindow(RECT at, SIZE area = {0, 0}) {
-    std::promise<std::pair<HWND, HWND>> made;
-    auto ready = made.get_future();
-    thread_ = std::thread([this, at, area, &made] {
-      static const bool registered = [] {
-        WNDCLASSA wc{};
-        wc.lpfnWndProc = &HostWindow::Proc;
-        wc.hInstance = GetModuleHandleA(nullptr);
-        wc.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_WINDOW + 1);
-        wc.lpszClassName = "ZimroTestHost";
-        RegisterClassA(&wc);
-        wc.lpfnWndProc = DefWindowProcA;
-        wc.hbrBackground = static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH));
-        wc.lpszClassName = "ZimroTestArea";
-        RegisterClassA(&wc);
-        return true;
-      }();
-      (void)registered;
-      HWND window = CreateWindowExA(0, "ZimroTestHost", "Test Host",
-                                    WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU, at.left, at.top,
-                                    at.right - at.left, at.bottom - at.top, nullptr, nullptr,
-                                    GetModuleHandleA(nullptr), this);
-      HWND child = nullptr;
-      if (area.cx > 0) {
-        child = CreateWindowExA(0, "ZimroTestArea", "", WS_CHILD | WS_VISIBLE | WS_BORDER, 30, 40,
-                                area.cx + 2, area.cy + 2, window, nullptr,
-                                GetModuleHandleA(nullptr), nullptr);
-      }
-      ShowWindow(window, SW_SHOWNOACTIVATE);
-      made.set_value({window, child});
-      MSG msg;
-      while (GetMessageA(&msg, nullptr, 0, 0) > 0) DispatchMessageA(&msg);
-    });
-    std::tie(window_, area_) = ready.get();
-  }
+  explicit HostWindow(RECT at, SIZE area = {0, 0})
+      : thread_([this, at, area] {
+          static const bool registered = [] {
+            WNDCLASSA wc{};
+            wc.lpfnWndProc = &HostWindow::Proc;
+            wc.hInstance = GetModuleHandleA(nullptr);
+            wc.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_WINDOW + 1);
+            wc.lpszClassName = "ZimroTestHost";
+            RegisterClassA(&wc);
+            wc.lpfnWndProc = DefWindowProcA;
+            wc.hbrBackground = static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH));
+            wc.lpszClassName = "ZimroTestArea";
+            RegisterClassA(&wc);
+            return true;
+          }();
+          (void)registered;
+          HWND window = CreateWindowExA(0, "ZimroTestHost", "Test Host",
+                                        WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU, at.left, at.top,
+                                        at.right - at.left, at.bottom - at.top, nullptr, nullptr,
+                                        GetModuleHandleA(nullptr), this);
+          if (area.cx > 0) {
+            area_ = CreateWindowExA(0, "ZimroTestArea", "", WS_CHILD | WS_VISIBLE | WS_BORDER, 30,
+                                    40, area.cx + 2, area.cy + 2, window, nullptr,
+                                    GetModuleHandleA(nullptr), nullptr);
+          }
+          ShowWindow(window, SW_SHOWNOACTIVATE);
+          return window;
+        }) {}
   ~HostWindow() { Close(); }
   HostWindow(const HostWindow&) = delete;
   HostWindow& operator=(const HostWindow&) = delete;
 
-  HWND hwnd() const { return window_; }
+  HWND hwnd() const { return thread_.window(); }
   HWND area() const { return area_; }
   // Closes the window now (a host that goes away under the saver).
-  void Close() {
-    if (!thread_.joinable()) return;
-    PostMessageA(window_, WM_CLOSE, 0, 0);
-    thread_.join();
-  }
+  void Close() { thread_.Close(); }
   // What a click on the window does: it becomes the foreground window and
   // takes the activation from whatever had it.
-  void TakeForeground() { PostMessageA(window_, kTakeForeground, 0, 0); }
+  void TakeForeground() { PostMessageA(hwnd(), kTakeForeground, 0, 0); }
   // Whether the window has had the activation, however short a time.
   bool WasActivated() const { return activated_; }
 
@@ -90,10 +76,10 @@ class HostWindow {
     return DefWindowProcA(window, msg, wParam, lParam);
   }
 
-  std::thread thread_;
-  HWND window_ = nullptr;
   HWND area_ = nullptr;
   std::atomic<bool> activated_{false};
+  // Last: its thread runs the window, which uses the members above.
+  test_support::WindowThread thread_;
 };
 
 }  // namespace e2e

@@ -18,6 +18,7 @@
 #include "e2e_paths.h"
 #include "host_window.h"
 #include "wait_pumping.h"
+#include "window_thread.h"
 
 namespace e2e {
 namespace {
@@ -236,32 +237,22 @@ INSTANTIATE_TEST_SUITE_P(Preview, BadHandle, ::testing::ValuesIn(kBadHandles),
 // or wrongly scaled copy from a right one.
 class PatternScreen {
  public:
-  PatternScreen() {
-    std::promise<HWND> made;
-    auto ready = made.get_future();
-    thread_ = std::thread([&made] {
-      static const bool registered = [] {
-        WNDCLASSA wc{};
-        wc.lpfnWndProc = &PatternScreen::Proc;
-        wc.hInstance = GetModuleHandleA(nullptr);
-        wc.lpszClassName = "ZimroTestPattern";
-        return RegisterClassA(&wc) != 0;
-      }();
-      (void)registered;
-      HWND window = CreateWindowExA(0, "ZimroTestPattern", "", WS_POPUP | WS_VISIBLE, 0, 0,
-                                    GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN),
-                                    nullptr, nullptr, GetModuleHandleA(nullptr), nullptr);
-      UpdateWindow(window);
-      made.set_value(window);
-      MSG msg;
-      while (GetMessageA(&msg, nullptr, 0, 0) > 0) DispatchMessageA(&msg);
-    });
-    window_ = ready.get();
-  }
-  ~PatternScreen() {
-    PostMessageA(window_, WM_CLOSE, 0, 0);
-    thread_.join();
-  }
+  PatternScreen()
+      : thread_([] {
+          static const bool registered = [] {
+            WNDCLASSA wc{};
+            wc.lpfnWndProc = &PatternScreen::Proc;
+            wc.hInstance = GetModuleHandleA(nullptr);
+            wc.lpszClassName = "ZimroTestPattern";
+            return RegisterClassA(&wc) != 0;
+          }();
+          (void)registered;
+          HWND window = CreateWindowExA(0, "ZimroTestPattern", "", WS_POPUP | WS_VISIBLE, 0, 0,
+                                        GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN),
+                                        nullptr, nullptr, GetModuleHandleA(nullptr), nullptr);
+          UpdateWindow(window);
+          return window;
+        }) {}
   PatternScreen(const PatternScreen&) = delete;
   PatternScreen& operator=(const PatternScreen&) = delete;
 
@@ -299,8 +290,7 @@ class PatternScreen {
     return DefWindowProcA(window, msg, wParam, lParam);
   }
 
-  std::thread thread_;
-  HWND window_ = nullptr;
+  test_support::WindowThread thread_;
 };
 
 int Channel(std::uint32_t pixel, int shift) { return static_cast<int>((pixel >> shift) & 0xFF); }
