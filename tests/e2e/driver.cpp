@@ -4,6 +4,7 @@
 
 #include "e2e_paths.h"
 #include "password/scrambler.h"
+#include "start_process.h"
 
 #include <cctype>
 #include <cstdio>
@@ -35,10 +36,7 @@ SaverProcess::SaverProcess(const std::string& program, const std::string& args) 
 
 void SaverProcess::Start(const std::string& command) {
   STARTUPINFOA si{sizeof si};
-  std::vector<char> line(command.begin(), command.end());
-  line.push_back('\0');
-  if (!CreateProcessA(nullptr, line.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &si,
-                      &info_)) {
+  if (!test_support::StartProcess(command, FALSE, si, info_)) {
     info_ = {};
     return;
   }
@@ -190,8 +188,7 @@ void RunXdotool(const std::string& args) {
   STARTUPINFOA si{};
   si.cb = sizeof si;
   PROCESS_INFORMATION pi{};
-  if (!CreateProcessA(nullptr, command.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &si,
-                      &pi)) {
+  if (!test_support::StartProcess(command, FALSE, si, pi)) {
     ADD_FAILURE() << "xdotool did not start: " << GetLastError();
     return;
   }

@@ -17,6 +17,7 @@
 #include "password/pass_change.h"
 #include "password/pass_check.h"
 #include "setup/configuration.h"
+#include "start_process.h"
 
 namespace {
 
@@ -92,8 +93,7 @@ std::string MeasureInAProcessOfItsOwn() {
   si.hStdInput = GetStdHandle(STD_INPUT_HANDLE);
   std::string command = std::string("\"") + self + "\" --measure";
   PROCESS_INFORMATION pi{};
-  const BOOL started = CreateProcessA(nullptr, command.data(), nullptr, nullptr, TRUE, 0, nullptr,
-                                      nullptr, &si, &pi);
+  const BOOL started = test_support::StartProcess(command, TRUE, si, pi);
   CloseHandle(write);
   std::string out;
   if (started) {
