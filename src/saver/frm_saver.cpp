@@ -253,6 +253,14 @@ void FrmSaver::tmrSaver_Timer() {
 
 void FrmSaver::KeepCovering() {
   if (!covering_) return;
+  // What comes as a message is corrected when it comes; this look is for the
+  // rest. Looking at every tick would cost as much as the picture's move
+  // itself (each look asks the window server), so it is done about ten
+  // times a second.
+  constexpr unsigned long kLookEveryMs = 100;
+  const unsigned long now = GetTickCount();
+  if (now - lastRepair_ < kLookEveryMs) return;
+  lastRepair_ = now;
   const bool promptUp = PromptUp();
   RepairWindow(hwnd(), monitor_, promptUp);
   for (auto& cover : covers_) {

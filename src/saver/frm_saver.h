@@ -71,6 +71,7 @@ class FrmSaver : public forms::Form {
   bool settingsRead_ = false;
   bool covering_ = false;        // set up over the screen, and guarded
   bool takeBackPending_ = false;
+  unsigned long lastRepair_ = 0;  // GetTickCount of the last look at the windows
   PixelRect monitor_{};
   std::vector<std::unique_ptr<MonitorCover>> covers_;
 };
