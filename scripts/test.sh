@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Builds everything and runs every test: the native tests with sanitizers,
-# then the Windows-side and end-to-end tests under Wine on a virtual display.
+# then the Windows-side and end-to-end tests of both word sizes under Wine,
+# each on a virtual display of its own.
 set -uo pipefail
 cd "$(dirname "$0")/.."
 root=$PWD
@@ -11,8 +12,6 @@ cmake --preset native >/dev/null && cmake --build --preset native -j "$jobs" || 
 cmake --preset win32 >/dev/null && cmake --build --preset win32 -j "$jobs" || exit 1
 cmake --preset win64 >/dev/null && cmake --build --preset win64 -j "$jobs" || exit 1
 
-. scripts/wine-env.sh
-trap wine_env_stop EXIT
 summary=()
 failed=0
 
@@ -27,13 +26,37 @@ run_ctest() {
 
 run_ctest native --preset native -j "$jobs"
 
-wine_env_start "$root/build/wine/prefix"
-wine_env_hold_desktop "$root/build/win32/hold_desktop.exe"
-run_ctest win32 --preset win32
-# The same tests for the 64-bit build, in the same prefix.
-run_ctest win64 --preset win64
-wine_env_stop
+# The 32-bit and the 64-bit suites run side by side, each on a display, in a
+# prefix and with a wineserver of its own: most of their time is spent
+# waiting on the programs they drive, not computing. Each line is marked
+# with its suite.
+wine_suite() {
+  local name=$1
+  (
+    . scripts/wine-env.sh
+    trap wine_env_stop EXIT
+    wine_env_start "$root/build/wine/$name/prefix"
+    wine_env_hold_desktop "$root/build/$name/hold_desktop.exe"
+    ctest --preset "$name" >"$root/build/$name-ctest.log" 2>&1 &
+    local ctest_pid=$!
+    trap 'kill "$ctest_pid" 2>/dev/null; exit 1' TERM INT
+    wait "$ctest_pid"
+  ) &
+  suites+=($!)
+  tail -n +1 --pid=$! -F "$root/build/$name-ctest.log" 2>/dev/null | sed -u "s/^/[$name] /" &
+  tails+=($!)
+}
+suites=() tails=()
+: >"$root/build/win32-ctest.log"; : >"$root/build/win64-ctest.log"
+trap 'kill "${suites[@]}" "${tails[@]}" 2>/dev/null' EXIT
+wine_suite win32
+wine_suite win64
+for pid in "${suites[@]}"; do wait "$pid" || failed=1; done
+for pid in "${tails[@]}"; do wait "$pid" 2>/dev/null; done
 trap - EXIT
+for name in win32 win64; do
+  summary+=("$name: $(grep -E 'tests passed' "$root/build/$name-ctest.log" | tail -n 1)")
+done
 
 # One closing line for the whole run, from the suites' own counts.
 total=0; bad=0

@@ -6,26 +6,21 @@
 
 WINE_ENV_PIDS=()
 
-wine_env_free_display() {
-  local n
-  for n in $(seq 90 199); do
-    [ -e "/tmp/.X$n-lock" ] || [ -e "/tmp/.X11-unix/X$n" ] || { echo "$n"; return; }
-  done
-  return 1
-}
-
 wine_env_start() {
   local prefix=$1 geometry=${2:-1024x768x24}
   local logdir
   logdir=$(dirname "$prefix")/logs
   mkdir -p "$logdir"
   if [ -z "${ZIMRO_USE_DISPLAY:-}" ]; then
-    local n
-    n=$(wine_env_free_display)
-    Xvfb ":$n" -noreset -screen 0 "$geometry" -nolisten tcp </dev/null >"$logdir/xvfb.log" 2>&1 &
+    # The server picks a free display itself and names it once it listens,
+    # so that suites started side by side never reach for the same one.
+    local named="$logdir/display"
+    : >"$named"
+    Xvfb -displayfd 3 -noreset -screen 0 "$geometry" -nolisten tcp 3>"$named" </dev/null \
+      >"$logdir/xvfb.log" 2>&1 &
     WINE_ENV_PIDS+=($!)
-    export DISPLAY=":$n"
-    for _ in $(seq 1 100); do [ -e "/tmp/.X11-unix/X$n" ] && break; sleep 0.05; done
+    for _ in $(seq 1 200); do [ -s "$named" ] && break; sleep 0.05; done
+    export DISPLAY=":$(head -n 1 "$named")"
   fi
   [ "${WINE_ENV_DESKTOP:-0}" = 1 ] && wine_env_start_window_manager "$logdir"
   rm -rf "$prefix"

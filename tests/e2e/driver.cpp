@@ -182,9 +182,14 @@ bool XInput() {
 void RunXdotool(const std::string& args) {
   static int runs = 0;
   static const ULONGLONG started = GetTickCount64();
-  const std::string mark = "/tmp/zimro-x-input-" + std::to_string(GetCurrentProcessId()) + "-" +
+  // Process ids are only unique within one prefix, and suites of several
+  // prefixes run side by side: the mark lives beside this run's prefix.
+  const char* prefix = std::getenv("WINEPREFIX");
+  const std::string dir = prefix && *prefix ? std::string(prefix) + "/.." : std::string("/tmp");
+  const std::string mark = dir + "/zimro-x-input-" +
+                           std::to_string(GetCurrentProcessId()) + "-" +
                            std::to_string(started) + "-" + std::to_string(++runs);
-  std::string command = "/bin/sh -c \"/usr/bin/xdotool " + args + "; : > " + mark + "\"";
+  std::string command = "/bin/sh -c \"/usr/bin/xdotool " + args + "; : > '" + mark + "'\"";
   STARTUPINFOA si{};
   si.cb = sizeof si;
   PROCESS_INFORMATION pi{};
