@@ -177,7 +177,18 @@ void FrmSaver::GiveKeyboard() {
   if (enabled.size() == 1) forms::TakeKeyboard(enabled.front());
 }
 
+bool FrmSaver::KeepCursorBare(UINT msg, LRESULT& result) const {
+  if (msg != WM_SETCURSOR || asking_) return false;
+  // Only the prompt shows the cursor. A hidden cursor that keeps a shape
+  // costs its upload when `Done` shows it again (Wine makes an X cursor of
+  // it then), on the way out after a key.
+  SetCursor(nullptr);
+  result = TRUE;
+  return true;
+}
+
 bool FrmSaver::OnMessage(UINT msg, WPARAM wParam, LPARAM lParam, LRESULT& result) {
+  if (KeepCursorBare(msg, result)) return true;
   if (covering_ && IsLoaded() &&
       GuardMessage(hwnd(), msg, wParam, lParam, monitor_, PromptUp(), result))
     return true;

@@ -43,6 +43,9 @@ class FrmSaver : public forms::Form {
   // GiveKeyboard once the message being handled is done with; for a window
   // of the saver that was activated while the prompt is up.
   void GiveKeyboardSoon();
+  // WM_SETCURSOR while the cursor is hidden: no shape is set, for the saver
+  // and its covers alike.
+  bool KeepCursorBare(UINT msg, LRESULT& result) const;
 
  protected:
   void Form_Load() override;

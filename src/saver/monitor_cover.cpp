@@ -22,6 +22,7 @@ MonitorCover::MonitorCover(FrmSaver& saver, const PixelRect& monitor)
 void MonitorCover::Form_Load() { PlaceOver(hwnd(), monitor_); }
 
 bool MonitorCover::OnMessage(UINT msg, WPARAM wParam, LPARAM lParam, LRESULT& result) {
+  if (saver_.KeepCursorBare(msg, result)) return true;
   if (msg == WM_ACTIVATE && LOWORD(wParam) != WA_INACTIVE && saver_.PromptUp())
     saver_.GiveKeyboardSoon();
   // Guarded as the saver's window is, from the moment it is up.

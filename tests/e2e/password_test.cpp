@@ -109,6 +109,17 @@ TEST_F(PasswordRun, PromptOpensCentredTopmostWithTheCaretInAMaskedBox) {
 
   // The saver takes no input behind the prompt but its picture moves on.
   EXPECT_TRUE(CursorShowing());
+  // The saver's window sets no cursor shape while the cursor is hidden;
+  // with the prompt up the pointer has one over the saver too. (Under Wine
+  // each process has handles of its own for the system's cursors.)
+  MoveMouseTo(20, 20);
+  EXPECT_TRUE(WaitFor(
+      [&] {
+        CURSORINFO info{sizeof info};
+        return GetCursorInfo(&info) && info.hCursor != nullptr;
+      },
+      2000ms))
+      << "no cursor shape over the saver while the prompt is up";
   EXPECT_FALSE(IsWindowEnabled(window));
   EXPECT_TRUE(ScreenMovesOutside(r)) << "the picture stopped behind the prompt";
 
