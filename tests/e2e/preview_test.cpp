@@ -489,11 +489,13 @@ TEST_P(PreviewPicture, ShowsTheScreenReducedUntilThePreviewEnds) {
 
   PostMessageA(box, WM_CLOSE, 0, 0);
   EXPECT_EQ(WaitForSingleObject(saver_, 2000), WAIT_OBJECT_0) << "the preview did not end";
+  // The host repaints the area once the preview's window is gone, when it
+  // gets round to it: on a loaded machine that can take a while.
   Likeness left;
   WaitFor([&] {
     left = Compare(CaptureRect(area), screen, 0, area);
     return left.background == 1.0;
-  }, 1000ms, 20ms);
+  }, 3000ms, 20ms);
   EXPECT_EQ(left.background, 1.0) << "the picture stays in the area after the preview ended ("
                                   << 100 * left.background << "% host colour)";
   EXPECT_EQ(ChangedAround(aroundBefore, CaptureRect(around), around, area), 0);
