@@ -1,15 +1,17 @@
 #pragma once
 // MessageHook: watches one window of this thread and reports the messages
 // asked for, as they arrive, before the window's own procedure sees them.
-// Every hook on a window is a link of one chain in front of the window's own
-// procedure, so other hooks and that procedure keep working, and a hook
-// leaves the chain when it is pointed elsewhere, when it is destroyed, or
-// when the watched window goes away.
+// Each hook is a layer in front of the window's own procedure, so other
+// hooks and that procedure keep working, and a hook lets go of the window
+// when it is pointed elsewhere, when it is destroyed, or when the window
+// goes away.
 #include <windows.h>
 
 #include <functional>
 #include <utility>
 #include <vector>
+
+#include "forms/window_layer.h"
 
 namespace forms {
 
@@ -19,17 +21,14 @@ enum class Delivery {
   Consume,  // the report was its handling; the window never sees it
 };
 
-class MessageHook {
+class MessageHook : private WindowLayer {
  public:
   MessageHook() = default;
-  ~MessageHook();
-  MessageHook(const MessageHook&) = delete;
-  MessageHook& operator=(const MessageHook&) = delete;
 
   // Starts watching `window` (null: none), after leaving the window watched
   // before. The window must belong to the calling thread.
   void SetWindow(HWND window);
-  HWND Window() const { return window_; }
+  using WindowLayer::Window;
 
   // Asks for reports of `message` (on) or stops them (off).
   void Subscribe(UINT message, bool on, Delivery delivery = Delivery::PassOn);
@@ -42,11 +41,9 @@ class MessageHook {
   std::function<void(UINT message, WPARAM wParam, LPARAM lParam)> onMessage;
 
  private:
-  friend struct HookChain;
-  void Detach();
+  bool Handle(HWND window, UINT msg, WPARAM wParam, LPARAM lParam, LRESULT& result) override;
   const Delivery* Find(UINT message) const;
 
-  HWND window_ = nullptr;
   // A hook asks for a handful of messages at most.
   std::vector<std::pair<UINT, Delivery>> subscriptions_;
 };

@@ -1,6 +1,6 @@
 #include "forms/password_guard.h"
 
-#include <utility>
+#include <algorithm>
 #include <vector>
 
 namespace forms {
@@ -18,21 +18,9 @@ struct QueueHook {
 };
 QueueHook queueHook;
 
-// The guarded boxes and the procedures they had, kept here rather than on
-// the window, where another program could change them.
-struct GuardedBox {
-  HWND box;
-  WNDPROC original;
-  PasswordGuard* guard;  // null once the guard let go under another procedure
-};
-std::vector<GuardedBox> guardedBoxes;
-
-GuardedBox* FindBox(HWND box) {
-  for (GuardedBox& entry : guardedBoxes) {
-    if (entry.box == box) return &entry;
-  }
-  return nullptr;
-}
+// The boxes under a guard, known to the program alone: the mark on the box
+// is for the queue hook, and any program can set a mark.
+std::vector<HWND> guardedBoxes;
 
 LRESULT CALLBACK OnGetMessage(int code, WPARAM removal, LPARAM lParam) {
   if (code == HC_ACTION) {
@@ -89,32 +77,25 @@ PasswordGuard::~PasswordGuard() { Detach(); }
 
 void PasswordGuard::Attach(HWND box) {
   Detach();
-  if (!box || FindBox(box)) return;
-  auto original = reinterpret_cast<WNDPROC>(
-      SetWindowLongPtrA(box, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&PasswordGuard::BoxProc)));
-  if (!original) return;
-  guardedBoxes.push_back({box, original, this});
-  box_ = box;
+  if (!box || std::find(guardedBoxes.begin(), guardedBoxes.end(), box) != guardedBoxes.end() ||
+      !Join(box))
+    return;
+  guardedBoxes.push_back(box);
   SetPropA(box, kGuardedProp, box);
   HoldQueueHook();
 }
 
 void PasswordGuard::Detach() {
-  HWND box = std::exchange(box_, nullptr);
+  HWND box = Window();
   if (!box) return;
+  Leave();
+  WindowGone(box);
+}
+
+void PasswordGuard::WindowGone(HWND box) {
+  std::erase(guardedBoxes, box);
   ReleaseQueueHook();
-  GuardedBox* entry = FindBox(box);
-  if (!entry) return;
   if (IsWindow(box)) RemovePropA(box, kGuardedProp);
-  // A procedure set on top of ours still calls ours: then the entry stays
-  // and only passes messages on.
-  if (IsWindow(box) && GetWindowLongPtrA(box, GWLP_WNDPROC) !=
-                           reinterpret_cast<LONG_PTR>(&PasswordGuard::BoxProc)) {
-    entry->guard = nullptr;
-    return;
-  }
-  if (IsWindow(box)) SetWindowLongPtrA(box, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(entry->original));
-  std::erase_if(guardedBoxes, [box](const GuardedBox& e) { return e.box == box; });
 }
 
 bool PasswordGuard::Refuses(UINT message) const {
@@ -124,29 +105,19 @@ bool PasswordGuard::Refuses(UINT message) const {
   return (InSendMessageEx(nullptr) & (ISMEX_SEND | ISMEX_NOTIFY | ISMEX_CALLBACK)) != 0;
 }
 
-LRESULT CALLBACK PasswordGuard::BoxProc(HWND box, UINT message, WPARAM wParam, LPARAM lParam) {
-  const GuardedBox* entry = FindBox(box);
-  if (!entry) return DefWindowProcA(box, message, wParam, lParam);
-  const WNDPROC original = entry->original;
-  PasswordGuard* guard = entry->guard;
-  if (message == WM_NCDESTROY) {
-    if (guard) guard->Detach();
-    std::erase_if(guardedBoxes, [box](const GuardedBox& e) { return e.box == box; });
-    return CallWindowProcA(original, box, message, wParam, lParam);
-  }
-  if (!guard) return CallWindowProcA(original, box, message, wParam, lParam);
-  if (Guarded(message) && guard->Refuses(message)) {
-    // An empty answer rather than whatever the asker's buffer held.
-    if (message == WM_GETTEXT && wParam > 0 && lParam) {
-      if (IsWindowUnicode(box)) {
-        reinterpret_cast<WCHAR*>(lParam)[0] = L'\0';
-      } else {
-        reinterpret_cast<char*>(lParam)[0] = '\0';
-      }
+bool PasswordGuard::Handle(HWND box, UINT message, WPARAM wParam, LPARAM lParam,
+                           LRESULT& result) {
+  if (!Guarded(message) || !Refuses(message)) return false;
+  // An empty answer rather than whatever the asker's buffer held.
+  if (message == WM_GETTEXT && wParam > 0 && lParam) {
+    if (IsWindowUnicode(box)) {
+      reinterpret_cast<WCHAR*>(lParam)[0] = L'\0';
+    } else {
+      reinterpret_cast<char*>(lParam)[0] = '\0';
     }
-    return 0;
   }
-  return CallWindowProcA(original, box, message, wParam, lParam);
+  result = 0;
+  return true;
 }
 
 }  // namespace forms

@@ -6,14 +6,14 @@
 // to the clipboard, which every program can read.
 #include <windows.h>
 
+#include "forms/window_layer.h"
+
 namespace forms {
 
-class PasswordGuard {
+class PasswordGuard : private WindowLayer {
  public:
   PasswordGuard() = default;
-  ~PasswordGuard();
-  PasswordGuard(const PasswordGuard&) = delete;
-  PasswordGuard& operator=(const PasswordGuard&) = delete;
+  ~PasswordGuard() override;
 
   // Starts guarding `box`, an edit control of the calling thread.
   void Attach(HWND box);
@@ -36,11 +36,11 @@ class PasswordGuard {
   static bool Guarded(UINT message);
 
  private:
-  static LRESULT CALLBACK BoxProc(HWND, UINT, WPARAM, LPARAM);
+  bool Handle(HWND box, UINT msg, WPARAM wParam, LPARAM lParam, LRESULT& result) override;
+  void WindowGone(HWND box) override;
   bool Refuses(UINT message) const;
   void Detach();
 
-  HWND box_ = nullptr;
   mutable int ownRequests_ = 0;
 };
 

@@ -10,6 +10,7 @@
 
 #include "window_object.h"
 #include "window_thread.h"
+#include "test_class.h"
 
 namespace e2e {
 
@@ -17,26 +18,19 @@ class HostWindow {
  public:
   explicit HostWindow(RECT at, SIZE area = {0, 0})
       : thread_([this, at, area] {
-          static const bool registered = [] {
-            WNDCLASSA wc{};
-            wc.lpfnWndProc = &HostWindow::Proc;
-            wc.hInstance = GetModuleHandleA(nullptr);
-            wc.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_WINDOW + 1);
-            wc.lpszClassName = "ZimroTestHost";
-            RegisterClassA(&wc);
-            wc.lpfnWndProc = DefWindowProcA;
-            wc.hbrBackground = static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH));
-            wc.lpszClassName = "ZimroTestArea";
-            RegisterClassA(&wc);
-            return true;
-          }();
-          (void)registered;
-          HWND window = CreateWindowExA(0, "ZimroTestHost", "Test Host",
+          using test_support::TestClass;
+          HWND window = CreateWindowExA(0,
+                                        TestClass("ZimroTestHost", &HostWindow::Proc,
+                                                  reinterpret_cast<HBRUSH>(COLOR_WINDOW + 1)),
+                                        "Test Host",
                                         WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU, at.left, at.top,
                                         at.right - at.left, at.bottom - at.top, nullptr, nullptr,
                                         GetModuleHandleA(nullptr), this);
           if (area.cx > 0) {
-            area_ = CreateWindowExA(0, "ZimroTestArea", "", WS_CHILD | WS_VISIBLE | WS_BORDER, 30,
+            area_ = CreateWindowExA(0,
+                                    TestClass("ZimroTestArea", DefWindowProcA,
+                                              static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH))),
+                                    "", WS_CHILD | WS_VISIBLE | WS_BORDER, 30,
                                     40, area.cx + 2, area.cy + 2, window, nullptr,
                                     GetModuleHandleA(nullptr), nullptr);
           }

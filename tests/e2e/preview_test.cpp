@@ -19,6 +19,7 @@
 #include "host_window.h"
 #include "wait_pumping.h"
 #include "window_thread.h"
+#include "test_class.h"
 
 namespace e2e {
 namespace {
@@ -37,22 +38,16 @@ std::optional<DWORD> WaitExitPumping(SaverProcess& saver, Millis timeout) {
 class PreviewHost {
  public:
   PreviewHost() {
-    static const bool registered = [] {
-      WNDCLASSA wc{};
-      wc.lpfnWndProc = DefWindowProcA;
-      wc.hInstance = GetModuleHandleA(nullptr);
-      wc.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1);
-      wc.lpszClassName = "ZimroTestPreviewHost";
-      RegisterClassA(&wc);
-      wc.hbrBackground = static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH));
-      wc.lpszClassName = "ZimroTestPreviewArea";
-      RegisterClassA(&wc);
-      return true;
-    }();
-    (void)registered;
-    top_ = CreateWindowExA(0, "ZimroTestPreviewHost", "Preview host", WS_OVERLAPPEDWINDOW | WS_VISIBLE,
+    using test_support::TestClass;
+    top_ = CreateWindowExA(0,
+                           TestClass("ZimroTestPreviewHost", DefWindowProcA,
+                                     reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1)),
+                           "Preview host", WS_OVERLAPPEDWINDOW | WS_VISIBLE,
                            100, 100, 400, 300, nullptr, nullptr, GetModuleHandleA(nullptr), nullptr);
-    area_ = CreateWindowExA(0, "ZimroTestPreviewArea", "", WS_CHILD | WS_VISIBLE | WS_BORDER, 30, 40,
+    area_ = CreateWindowExA(0,
+                            TestClass("ZimroTestPreviewArea", DefWindowProcA,
+                                      static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH))),
+                            "", WS_CHILD | WS_VISIBLE | WS_BORDER, 30, 40,
                             kAreaWidth + 2, kAreaHeight + 2, top_, nullptr,
                             GetModuleHandleA(nullptr), nullptr);
     UpdateWindow(top_);
@@ -239,15 +234,9 @@ class PatternScreen {
  public:
   PatternScreen()
       : thread_([] {
-          static const bool registered = [] {
-            WNDCLASSA wc{};
-            wc.lpfnWndProc = &PatternScreen::Proc;
-            wc.hInstance = GetModuleHandleA(nullptr);
-            wc.lpszClassName = "ZimroTestPattern";
-            return RegisterClassA(&wc) != 0;
-          }();
-          (void)registered;
-          HWND window = CreateWindowExA(0, "ZimroTestPattern", "", WS_POPUP | WS_VISIBLE, 0, 0,
+          HWND window = CreateWindowExA(0, test_support::TestClass("ZimroTestPattern",
+                                                                   &PatternScreen::Proc),
+                                        "", WS_POPUP | WS_VISIBLE, 0, 0,
                                         GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN),
                                         nullptr, nullptr, GetModuleHandleA(nullptr), nullptr);
           UpdateWindow(window);

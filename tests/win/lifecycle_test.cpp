@@ -15,6 +15,7 @@
 #include "forms/app.h"
 #include "forms/controls.h"
 #include "forms/form.h"
+#include "test_class.h"
 
 namespace {
 
@@ -67,16 +68,9 @@ class Probe : public forms::Form {
 
 // A plain window of this thread, for an owner or a parent.
 HWND PlainWindow() {
-  static const bool registered = [] {
-    WNDCLASSA wc{};
-    wc.lpfnWndProc = DefWindowProcA;
-    wc.hInstance = GetModuleHandleA(nullptr);
-    wc.lpszClassName = "ZimroTestLifecyclePlain";
-    return RegisterClassA(&wc) != 0;
-  }();
-  (void)registered;
-  return CreateWindowExA(0, "ZimroTestLifecyclePlain", "", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0,
-                         0, 200, 200, nullptr, nullptr, GetModuleHandleA(nullptr), nullptr);
+  return CreateWindowExA(0, test_support::TestClass("ZimroTestLifecyclePlain"), "",
+                         WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0, 200, 200, nullptr, nullptr,
+                         GetModuleHandleA(nullptr), nullptr);
 }
 
 class Lifecycle : public ::testing::Test {

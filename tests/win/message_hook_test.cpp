@@ -8,6 +8,7 @@
 
 #include "forms/message_hook.h"
 #include "window_object.h"
+#include "test_class.h"
 
 namespace {
 
@@ -28,16 +29,9 @@ struct Report {
 class Watched {
  public:
   Watched() {
-    static const bool registered = [] {
-      WNDCLASSA wc{};
-      wc.lpfnWndProc = &Watched::Proc;
-      wc.hInstance = GetModuleHandleA(nullptr);
-      wc.lpszClassName = "ZimroTestWatched";
-      return RegisterClassA(&wc) != 0;
-    }();
-    (void)registered;
-    hwnd = CreateWindowExA(0, "ZimroTestWatched", "", WS_POPUP, 0, 0, 10, 10, nullptr, nullptr,
-                           GetModuleHandleA(nullptr), this);
+    hwnd = CreateWindowExA(0, test_support::TestClass("ZimroTestWatched", &Watched::Proc), "",
+                           WS_POPUP, 0, 0, 10, 10, nullptr, nullptr, GetModuleHandleA(nullptr),
+                           this);
   }
   ~Watched() {
     if (IsWindow(hwnd)) DestroyWindow(hwnd);

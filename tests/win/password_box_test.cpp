@@ -20,6 +20,7 @@
 #include "password/scrambler.h"
 #include "password/secret.h"
 #include "wait_pumping.h"
+#include "test_class.h"
 
 // Reading a buffer back after it has gone is what the wiping cases do, with
 // freed memory kept as it was.
@@ -138,14 +139,10 @@ LRESULT CALLBACK HelperProc(HWND window, UINT message, WPARAM wParam, LPARAM lPa
 // A click that another program sends to OK runs on this thread inside that
 // program's message: the dialog's own read of the box must still work.
 TEST_P(PasswordBox, OwnReadsInsideAnotherThreadsMessage) {
-  WNDCLASSA wc{};
-  wc.lpfnWndProc = &HelperProc;
-  wc.hInstance = GetModuleHandleA(nullptr);
-  wc.lpszClassName = "ZimroTestAskBox";
-  RegisterClassA(&wc);
   askMessage = RegisterWindowMessageA("ZimroTestReadBox");
-  HWND helper = CreateWindowExA(0, wc.lpszClassName, "", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr,
-                                wc.hInstance, nullptr);
+  HWND helper = CreateWindowExA(0, test_support::TestClass("ZimroTestAskBox", &HelperProc), "", 0,
+                                0, 0, 0, 0, HWND_MESSAGE, nullptr, GetModuleHandleA(nullptr),
+                                nullptr);
   ASSERT_NE(helper, nullptr);
   std::string read;
   onAsk = [&] { read = zimro::TypedText(*box_).view(); };

@@ -19,6 +19,7 @@
 #include "startup/rounding.h"
 #include "wait_pumping.h"
 #include "window_object.h"
+#include "test_class.h"
 
 namespace {
 
@@ -98,16 +99,9 @@ constexpr COLORREF kQuadrants[4] = {RGB(200, 0, 0), RGB(0, 160, 0), RGB(240, 240
 class Plain {
  public:
   Plain(HWND parent, RECT r, DWORD style, bool quadrants) : quadrants_(quadrants) {
-    static const bool registered = [] {
-      WNDCLASSA wc{};
-      wc.lpfnWndProc = &Plain::Proc;
-      wc.hInstance = GetModuleHandleA(nullptr);
-      wc.hbrBackground = static_cast<HBRUSH>(GetStockObject(GRAY_BRUSH));
-      wc.lpszClassName = "ZimroTestPlain";
-      return RegisterClassA(&wc) != 0;
-    }();
-    (void)registered;
-    hwnd = CreateWindowExA(parent ? 0 : WS_EX_TOPMOST, "ZimroTestPlain", "", style | WS_VISIBLE,
+    const char* name = test_support::TestClass("ZimroTestPlain", &Plain::Proc,
+                                               static_cast<HBRUSH>(GetStockObject(GRAY_BRUSH)));
+    hwnd = CreateWindowExA(parent ? 0 : WS_EX_TOPMOST, name, "", style | WS_VISIBLE,
                            r.left, r.top, r.right - r.left, r.bottom - r.top, parent, nullptr,
                            GetModuleHandleA(nullptr), this);
     UpdateWindow(hwnd);
