@@ -35,14 +35,21 @@ const char* RegisterFormClass(WNDPROC proc, bool ownDc) {
   static bool registered[2] = {false, false};
   const char* name = ownDc ? kOwnDcFormClass : kFormClass;
   if (registered[ownDc]) return name;
-  WNDCLASSA wc{};
+  WNDCLASSEXA wc{};
+  wc.cbSize = sizeof wc;
   wc.style = CS_DBLCLKS | (ownDc ? CS_OWNDC : 0u);
   wc.lpfnWndProc = proc;
   wc.hInstance = App::Instance();
   wc.hCursor = LoadCursor(nullptr, IDC_ARROW);
   wc.hIcon = LoadIconA(App::Instance(), MAKEINTRESOURCEA(1));
+  // Given no small icon, the class makes one itself, tracing the big one
+  // back to its resource: under Wine that cost three times what loading
+  // the small size here does, on the way to the saver's first picture.
+  wc.hIconSm = static_cast<HICON>(LoadImageA(App::Instance(), MAKEINTRESOURCEA(1), IMAGE_ICON,
+                                             GetSystemMetrics(SM_CXSMICON),
+                                             GetSystemMetrics(SM_CYSMICON), LR_DEFAULTCOLOR));
   wc.lpszClassName = name;
-  RegisterClassA(&wc);
+  RegisterClassExA(&wc);
   registered[ownDc] = true;
   return name;
 }

@@ -228,8 +228,9 @@ TEST_F(PeImage, ImportsOnlyDllsEveryWindowsHas) {
   // A runtime DLL of the compiler (libstdc++, libgcc, libwinpthread) would
   // not be there on the user's system, and every DLL imported is loaded on
   // every start: the common controls load when a dialog first makes one.
-  static const std::set<std::string> system{"advapi32.dll", "gdi32.dll", "kernel32.dll",
-                                            "msvcrt.dll", "user32.dll"};
+  // User32 loads the input-method library into every program anyway.
+  static const std::set<std::string> system{"advapi32.dll", "gdi32.dll", "imm32.dll",
+                                            "kernel32.dll", "msvcrt.dll", "user32.dll"};
   const IMAGE_DATA_DIRECTORY& imports =
       nt_->OptionalHeader.DataDirectory[IMAGE_DIRECTORY_ENTRY_IMPORT];
   ASSERT_NE(imports.VirtualAddress, 0u);
