@@ -7,9 +7,9 @@
 
 int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int) {
   // Every text this program takes is a password, which no input method
-  // composes (the system's own password boxes turn theirs off). Without one
-  // the thread makes no input-method window, and the saver's first
-  // activation selects none: under Wine that was about 10 ms of the start
+  // composes (the system's own password boxes turn theirs off). Turned off
+  // for the thread, it makes no input-method window, and the saver's first
+  // activation starts none: under Wine that was about 10 ms of the start
   // before the saver's window reached the screen.
   ImmDisableIME(0);
   return forms::App::Run(instance, zimro::kAppTitle, &zimro::Main);
