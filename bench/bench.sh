@@ -12,7 +12,8 @@
 # capture of the screen that shows the picture.
 #
 # Environment: BENCH_SECONDS (20) the CPU window, BENCH_ROUNDS (5),
-# BENCH_WARMUP (2) seconds before measuring, BENCH_SAMPLE_SECONDS (3) and
+# BENCH_STARTS (4) further starts of each program per round, BENCH_WARMUP (2)
+# seconds before measuring, BENCH_SAMPLE_SECONDS (3) and
 # BENCH_SAMPLE_INTERVAL (0.15) for sampling the picture's position,
 # BENCH_BUILD_DIR (build/win32), BENCH_BUILD64_DIR (build/win64, for the
 # 64-bit size only), BENCH_OUT (build/bench). Exits non-zero when a goal's
@@ -30,6 +31,7 @@ build64=$(realpath -m "${BENCH_BUILD64_DIR:-build/win64}")
 out=$(realpath -m "${BENCH_OUT:-build/bench}")
 seconds=${BENCH_SECONDS:-20}
 rounds=${BENCH_ROUNDS:-5}
+starts=${BENCH_STARTS:-4}
 warmup=${BENCH_WARMUP:-2}
 sample_seconds=${BENCH_SAMPLE_SECONDS:-3}
 sample_interval=${BENCH_SAMPLE_INTERVAL:-0.15}
@@ -186,6 +188,39 @@ run_program() {
   sleep 1
 }
 
+# start_once <label> <round> <window title> <exe> [args]: one more start-up
+# measurement. A start costs about as much as the scheduler's noise, so each
+# round takes the median of several, made in turns with the other programs.
+start_once() {
+  local label=$1 round=$2 title=$3 exe=$4 line
+  shift 4
+  xdotool mousemove 512 700
+  local watch_out="$out/watch-start.txt"
+  : >"$watch_out"
+  "$xwatch" --title "$title" --width $width --height $height --region 0,0,640,320 \
+    --colours "$(value colours "$picture")" --min-pixels "$(value min_pixels "$picture")" \
+    -- wine "$exe" "$@" >"$watch_out" 2>/dev/null &
+  watch_pid=$!
+  for _ in $(seq 1 300); do
+    [ -s "$watch_out" ] && break
+    kill -0 "$watch_pid" 2>/dev/null || break
+    sleep 0.05
+  done
+  line=$(cat "$watch_out")
+  run_pid=$(value pid "$line")
+  record "$label" "$round" "map_ms=$(value map_ms "$line")" "visible_ms=$(value visible_ms "$line")"
+  sleep 0.5
+  xdotool key a
+  for _ in $(seq 1 60); do
+    kill -0 "$watch_pid" 2>/dev/null || break
+    sleep 0.05
+  done
+  [ -n "$run_pid" ] && kill "$run_pid" 2>/dev/null
+  wait "$watch_pid" 2>/dev/null
+  run_pid= watch_pid=
+  sleep 0.5
+}
+
 zimro_label="Zimro.scr /s"
 ref1_label="reference 1 ms"
 ref16_label="reference 16 ms"
@@ -212,6 +247,18 @@ for round in $(seq 1 "$rounds"); do
       ref1) run_ref 1 "$ref1_label" "$round" ;;
       ref16) run_ref 16 "$ref16_label" "$round" ;;
     esac
+  done
+  echo "bench: round $round: $starts more starts of each"
+  for k in $(seq 1 "$starts"); do
+    for i in 0 1 2; do
+      case ${runs[$(( (i + round + k - 1) % 3 ))]} in
+        zimro) start_once "$zimro_label" "$round" "Screen Saver Main Form" "$build/Zimro.scr" /s ;;
+        ref1) start_once "$ref1_label" "$round" "Zimro Bench Reference" \
+                "$build/bench/reference_saver.exe" 1 ;;
+        ref16) start_once "$ref16_label" "$round" "Zimro Bench Reference" \
+                 "$build/bench/reference_saver.exe" 16 ;;
+      esac
+    done
   done
 done
 record "$zimro_label" 1 "exe_bytes=$(stat -c %s "$build/Zimro.scr")"

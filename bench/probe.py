@@ -320,7 +320,8 @@ def summarize(args):
             except ValueError:
                 continue
             results.setdefault((program, metric), []).append(number)
-            by_round.setdefault(rnd, {}).setdefault(program, {})[metric] = number
+            by_round.setdefault(rnd, {}).setdefault(program, {}).setdefault(metric, []) \
+                .append(number)
 
     def values(program, metric):
         return [v for v in results.get((program, metric), []) if finite(v)]
@@ -341,12 +342,20 @@ def summarize(args):
     zimro, same, floor = args.zimro, args.reference, args.floor
     rounds = sorted((r for r in by_round if r.isdigit() and int(r) > 0), key=int)
 
+    def in_round(r, program, metric):
+        """The round's median of a figure measured more than once in it (start-up);
+        not finite when any of them is missing."""
+        vs = by_round[r].get(program, {}).get(metric)
+        if not vs or not all(finite(v) for v in vs):
+            return float("nan")
+        return statistics.median(vs)
+
     def round_ratios(metric):
         """Zimro / reference within each round that measured both."""
         out = []
         for r in rounds:
-            z = by_round[r].get(zimro, {}).get(metric)
-            ref = by_round[r].get(same, {}).get(metric)
+            z = in_round(r, zimro, metric)
+            ref = in_round(r, same, metric)
             if finite(z) and finite(ref) and ref > 0:
                 out.append(z / ref)
         return out
@@ -431,9 +440,11 @@ def summarize(args):
         f"The reference programs are bench/reference_saver.exe, a black full-screen window that "
         f"copies the picture with one blit per timer tick and does nothing else: "
         f"\"{same}\" asks for the saver's 1 ms timer, \"{floor}\" for 16 ms. Each round runs "
-        f"the three programs one after another in a rotating order.",
+        f"the three programs one after another in a rotating order, then starts each of them "
+        f"again a few times in turns: a round's start-up figure is the median of its starts.",
         "",
-        "min / median / max over the rounds (one value: measured once)",
+        "min / median / max over the rounds (start-up: over every start; one value: measured "
+        "once)",
         "",
         "| figure | " + " | ".join(programs) + " |",
         "|---|" + "---|" * len(programs)]
@@ -448,8 +459,8 @@ def summarize(args):
     for r in rounds:
         cells = []
         for metric, _, _ in RATIO_GOALS:
-            z = by_round[r].get(zimro, {}).get(metric)
-            ref = by_round[r].get(same, {}).get(metric)
+            z = in_round(r, zimro, metric)
+            ref = in_round(r, same, metric)
             cells.append(f"{z / ref:.3f}" if finite(z) and finite(ref) and ref > 0 else "–")
         lines.append(f"| {r} | " + " | ".join(cells) + " |")
     lines += ["", "## Goals", ""] + goals + [""]
