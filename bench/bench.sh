@@ -102,15 +102,13 @@ others() {
   echo "${list[*]}"
 }
 
-# run_program <id> <label> <round> <window title> <box in twips> <exe> [args]
-run_program() {
-  local id=$1 label=$2 round=$3 title=$4 box=$5 exe=$6
-  shift 6
-  local line before after rss_before count_file="$out/count-$id.txt"
-  rm -f "$count_file"
-  echo "bench: round $round: $label"
+# watch_start <output file> <window title> <exe> [args]: starts the program
+# under xwatch and waits for the line xwatch writes there (pid, map and
+# visible times); sets watch_pid and run_pid.
+watch_start() {
+  local watch_out=$1 title=$2 exe=$3 line
+  shift 3
   xdotool mousemove 512 700
-  local watch_out="$out/watch-$id.txt"
   : >"$watch_out"
   "$xwatch" --title "$title" --width $width --height $height --region 0,0,640,320 \
     --colours "$(value colours "$picture")" --min-pixels "$(value min_pixels "$picture")" \
@@ -123,6 +121,17 @@ run_program() {
   done
   line=$(cat "$watch_out")
   run_pid=$(value pid "$line")
+}
+
+# run_program <id> <label> <round> <window title> <box in twips> <exe> [args]
+run_program() {
+  local id=$1 label=$2 round=$3 title=$4 box=$5 exe=$6
+  shift 6
+  local line before after rss_before count_file="$out/count-$id.txt"
+  rm -f "$count_file"
+  echo "bench: round $round: $label"
+  watch_start "$out/watch-$id.txt" "$title" "$exe" "$@"
+  line=$(cat "$out/watch-$id.txt")
   record "$label" "$round" "map_ms=$(value map_ms "$line")" "visible_ms=$(value visible_ms "$line")"
   if [ -z "$run_pid" ] || [ "$(value map_ms "$line")" = nan ] || [ -z "$(value map_ms "$line")" ]; then
     echo "bench: $label: no full-screen window" >&2
@@ -194,20 +203,8 @@ run_program() {
 start_once() {
   local label=$1 round=$2 title=$3 exe=$4 line
   shift 4
-  xdotool mousemove 512 700
-  local watch_out="$out/watch-start.txt"
-  : >"$watch_out"
-  "$xwatch" --title "$title" --width $width --height $height --region 0,0,640,320 \
-    --colours "$(value colours "$picture")" --min-pixels "$(value min_pixels "$picture")" \
-    -- wine "$exe" "$@" >"$watch_out" 2>/dev/null &
-  watch_pid=$!
-  for _ in $(seq 1 300); do
-    [ -s "$watch_out" ] && break
-    kill -0 "$watch_pid" 2>/dev/null || break
-    sleep 0.05
-  done
-  line=$(cat "$watch_out")
-  run_pid=$(value pid "$line")
+  watch_start "$out/watch-start.txt" "$title" "$exe" "$@"
+  line=$(cat "$out/watch-start.txt")
   record "$label" "$round" "map_ms=$(value map_ms "$line")" "visible_ms=$(value visible_ms "$line")"
   sleep 0.5
   xdotool key a
