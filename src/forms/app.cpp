@@ -102,7 +102,11 @@ int App::Run(HINSTANCE instance, const char* title, void (*main)()) {
   return 0;
 }
 
-HINSTANCE App::Instance() { return state().instance; }
+// Before Run (in a test of the layer) the executable's own.
+HINSTANCE App::Instance() {
+  HINSTANCE instance = state().instance;
+  return instance ? instance : GetModuleHandleA(nullptr);
+}
 
 HWND App::OwnerWindow() {
   HWND& owner = state().owner;

@@ -12,10 +12,13 @@
 namespace forms {
 namespace {
 
-constexpr char kFormClass[] = "ZimroForm";
-// The same, for forms that draw outside their paint handler many times a
-// second: a DC of their own saves fetching and preparing one for every draw.
-constexpr char kOwnDcFormClass[] = "ZimroOwnDcForm";
+// The form classes by [own DC][icon]. Forms that draw outside their paint
+// handler many times a second keep a DC of their own, which saves fetching
+// and preparing one for every draw. A form without an icon has a class
+// without one: under Wine a window's icon is loaded and handed to X on its
+// way to the screen, which the full-screen saver, never showing it, spares.
+constexpr const char* kFormClasses[2][2] = {{"ZimroBareForm", "ZimroForm"},
+                                            {"ZimroBareOwnDcForm", "ZimroOwnDcForm"}};
 // A posted request to unload, run from the message loop; honoured only
 // while the form has one pending.
 constexpr UINT kUnloadRequest = WM_APP + 1;
@@ -31,26 +34,28 @@ void Forget(HWND window) {
   std::erase_if(g_live, [window](const auto& entry) { return entry.first == window; });
 }
 
-const char* RegisterFormClass(WNDPROC proc, bool ownDc) {
-  static bool registered[2] = {false, false};
-  const char* name = ownDc ? kOwnDcFormClass : kFormClass;
-  if (registered[ownDc]) return name;
+const char* RegisterFormClass(WNDPROC proc, bool ownDc, bool icon) {
+  static bool registered[2][2] = {};
+  const char* name = kFormClasses[ownDc][icon];
+  if (registered[ownDc][icon]) return name;
   WNDCLASSEXA wc{};
   wc.cbSize = sizeof wc;
   wc.style = CS_DBLCLKS | (ownDc ? CS_OWNDC : 0u);
   wc.lpfnWndProc = proc;
   wc.hInstance = App::Instance();
   wc.hCursor = LoadCursor(nullptr, IDC_ARROW);
-  wc.hIcon = LoadIconA(App::Instance(), MAKEINTRESOURCEA(1));
-  // Given no small icon, the class makes one itself, tracing the big one
-  // back to its resource: under Wine that cost three times what loading
-  // the small size here does, on the way to the saver's first picture.
-  wc.hIconSm = static_cast<HICON>(LoadImageA(App::Instance(), MAKEINTRESOURCEA(1), IMAGE_ICON,
-                                             GetSystemMetrics(SM_CXSMICON),
-                                             GetSystemMetrics(SM_CYSMICON), LR_DEFAULTCOLOR));
+  if (icon) {
+    wc.hIcon = LoadIconA(App::Instance(), MAKEINTRESOURCEA(1));
+    // Given no small icon, the class makes one itself, tracing the big one
+    // back to its resource: under Wine that cost three times what loading
+    // the small size here does.
+    wc.hIconSm = static_cast<HICON>(LoadImageA(App::Instance(), MAKEINTRESOURCEA(1), IMAGE_ICON,
+                                               GetSystemMetrics(SM_CXSMICON),
+                                               GetSystemMetrics(SM_CYSMICON), LR_DEFAULTCOLOR));
+  }
   wc.lpszClassName = name;
   RegisterClassExA(&wc);
-  registered[ownDc] = true;
+  registered[ownDc][icon] = true;
   return name;
 }
 
@@ -267,7 +272,7 @@ HFONT Form::Font(const FontStyle& style) {
 
 void Form::Load() {
   if (loaded_ || unloading_) return;
-  const char* windowClass = RegisterFormClass(&Form::WindowProc, layout_.ownDc);
+  const char* windowClass = RegisterFormClass(&Form::WindowProc, layout_.ownDc, layout_.icon);
   const DWORD style = StyleFor(layout_);
   const DWORD ex = ExStyleFor(layout_);
   RECT r{0, 0, ToPixelsX(layout_.clientWidth), ToPixelsY(layout_.clientHeight)};
@@ -305,7 +310,6 @@ void Form::Load() {
       DeleteMenu(menu, SC_RESTORE, MF_BYCOMMAND);
     }
   }
-  if (!layout_.icon) SendMessageA(hwnd_, WM_SETICON, ICON_SMALL, 0);
   for (Control* control : controls_) control->Create();
   loaded_ = true;
   App::FormLoaded(this);

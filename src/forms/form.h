@@ -46,6 +46,8 @@ struct FormLayout {
   BorderStyle border = BorderStyle::FixedDialog;
   bool controlBox = true;  // title-bar close box and system menu
   bool showInTaskbar = false;
+  // The program's icon (resource 1), for its caption, taskbar button and
+  // the window lists; without it the window carries none.
   bool icon = true;
   OleColor backColor = 0x8000000F;  // button face
   OleColor foreColor = 0x80000012;  // button text

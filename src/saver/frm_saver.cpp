@@ -31,6 +31,8 @@ FrmSaver::FrmSaver()
                     .top = 4140,
                     .border = forms::BorderStyle::None,
                     .showInTaskbar = false,
+                    // No caption and no taskbar button: nothing would show it.
+                    .icon = false,
                     .backColor = 0x00000000,
                     .dialogKeys = false,
                     .ownDc = true}),
