@@ -12,7 +12,7 @@
 # capture of the screen that shows the picture.
 #
 # Environment: BENCH_SECONDS (20) the CPU window, BENCH_ROUNDS (5),
-# BENCH_STARTS (4) further starts of each program per round, BENCH_WARMUP (2)
+# BENCH_STARTS (8) further starts of each program per round, BENCH_WARMUP (2)
 # seconds before measuring, BENCH_SAMPLE_SECONDS (3) and
 # BENCH_SAMPLE_INTERVAL (0.15) for sampling the picture's position,
 # BENCH_BUILD_DIR (build/win32), BENCH_BUILD64_DIR (build/win64, for the
@@ -31,7 +31,7 @@ build64=$(realpath -m "${BENCH_BUILD64_DIR:-build/win64}")
 out=$(realpath -m "${BENCH_OUT:-build/bench}")
 seconds=${BENCH_SECONDS:-20}
 rounds=${BENCH_ROUNDS:-5}
-starts=${BENCH_STARTS:-4}
+starts=${BENCH_STARTS:-8}
 warmup=${BENCH_WARMUP:-2}
 sample_seconds=${BENCH_SAMPLE_SECONDS:-3}
 sample_interval=${BENCH_SAMPLE_INTERVAL:-0.15}
