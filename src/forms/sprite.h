@@ -37,7 +37,8 @@ class Sprite : public Control {
   UniqueDC trailDc_;
   SelectedObject trailSelection_;
   SIZE trailSize_{};
-  int trailMargin_ = 4;
+  // Grows to the largest step seen: every pixel of it is copied on every move.
+  int trailMargin_ = 0;
 };
 
 }  // namespace forms
