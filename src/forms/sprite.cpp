@@ -56,13 +56,16 @@ void Sprite::MovedWithoutWindow(const RECT& old) {
            SRCCOPY);
     return;
   }
-  // A margin of the form's colour as wide as the step wipes the trail, and
-  // one copy per move means no frame shows a half-drawn picture.
-  const int margin = std::max(shift, trailMargin_);
-  HDC image = TrailImage(width, height, margin);
+  // A margin of the form's colour at least as wide as the step wipes the
+  // trail, and one copy per move means no frame shows a half-drawn picture.
+  // Only the old and the new place together are copied: the margin on the
+  // side the picture moves to would repaint what is already the form's.
+  HDC image = TrailImage(width, height, std::max(shift, trailMargin_));
+  const int left = std::min(now.left, old.left), top = std::min(now.top, old.top);
   WindowDC screen = ClientDC(formWindow);
-  BitBlt(screen.get(), now.left - margin, now.top - margin, width + 2 * margin,
-         height + 2 * margin, image, 0, 0, SRCCOPY);
+  BitBlt(screen.get(), left, top, width + std::abs(now.left - old.left),
+         height + std::abs(now.top - old.top), image, trailMargin_ - (now.left - left),
+         trailMargin_ - (now.top - top), SRCCOPY);
 }
 
 HBRUSH Sprite::FormBrush() {
