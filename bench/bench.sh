@@ -19,8 +19,8 @@
 # 64-bit size only), BENCH_OUT (build/bench). Exits non-zero when a goal's
 # figure could not be measured.
 #
-# CPU is utime + stime of the program, the wineserver and Xvfb over the
-# window, as % of one core. The other processes of the prefix (the desktop
+# CPU is the run time of the program, the wineserver and Xvfb over the
+# window (the scheduler's, in nanoseconds), as % of one core. The other processes of the prefix (the desktop
 # holder, explorer and Wine's services) are reported on a row of their own
 # and never in the total.
 set -uo pipefail

@@ -30,10 +30,31 @@ def emit(**values):
 CLOCK_TICKS = os.sysconf("SC_CLK_TCK")
 
 
-def cpu_ticks(pid):
-    with open(f"/proc/{pid}/stat") as f:
-        fields = f.read().rsplit(")", 1)[1].split()
-    return int(fields[11]) + int(fields[12])  # utime, stime
+class CpuReading:
+    """A process's CPU time so far. The scheduler's per-thread run time is in
+    nanoseconds; utime + stime comes in clock ticks of 10 ms, and at the few
+    per cent of a core these programs use, a 20 s window holds only about a
+    hundred of them per process. The precise sum is used when the process
+    kept the same threads over the window (a thread that ended takes its run
+    time with it); otherwise the ticks, which count ended threads too."""
+
+    def __init__(self, pid):
+        with open(f"/proc/{pid}/stat") as f:
+            fields = f.read().rsplit(")", 1)[1].split()
+        self.ticks = int(fields[11]) + int(fields[12])  # utime, stime
+        self.threads = {}
+        try:
+            for task in os.listdir(f"/proc/{pid}/task"):
+                with open(f"/proc/{pid}/task/{task}/schedstat") as f:
+                    self.threads[task] = int(f.read().split()[0])
+        except (OSError, ValueError, IndexError):
+            self.threads = None
+
+    def seconds_since(self, before):
+        if self.threads is not None and before.threads is not None \
+                and self.threads.keys() == before.threads.keys():
+            return sum(self.threads[t] - before.threads[t] for t in self.threads) / 1e9
+        return (self.ticks - before.ticks) / CLOCK_TICKS
 
 
 def parse_group(text):
@@ -48,28 +69,28 @@ def cpu(args):
     main = parse_group(args.main)
     others = [pid for _, pid in parse_group(args.others)]
     start = time.monotonic()
-    before = {pid: cpu_ticks(pid) for _, pid in main}
+    before = {pid: CpuReading(pid) for _, pid in main}
     others_before = {}
     for pid in others:
         try:
-            others_before[pid] = cpu_ticks(pid)
+            others_before[pid] = CpuReading(pid)
         except OSError:
             pass
     time.sleep(args.seconds)
-    after = {pid: cpu_ticks(pid) for _, pid in main}
+    used = {pid: CpuReading(pid).seconds_since(before[pid]) for _, pid in main}
     elapsed = time.monotonic() - start
-    others_used = 0
-    for pid, ticks in others_before.items():
+    others_used = 0.0
+    for pid, reading in others_before.items():
         try:
-            others_used += cpu_ticks(pid) - ticks
+            others_used += CpuReading(pid).seconds_since(reading)
         except OSError:
             pass
 
-    def percent(ticks):
-        return f"{100.0 * ticks / CLOCK_TICKS / elapsed:.2f}"
+    def percent(seconds):
+        return f"{100.0 * seconds / elapsed:.3f}"
 
-    values = {f"cpu_{label}": percent(after[pid] - before[pid]) for label, pid in main}
-    values["cpu_total"] = percent(sum(after[pid] - before[pid] for _, pid in main))
+    values = {f"cpu_{label}": percent(used[pid]) for label, pid in main}
+    values["cpu_total"] = percent(sum(used[pid] for _, pid in main))
     values["cpu_others"] = percent(others_used)
     values["cpu_window_s"] = f"{elapsed:.2f}"
     emit(**values)
