@@ -273,17 +273,20 @@ void FrmSaver::KeepCovering() {
   if (!covering_) return;
   // What comes as a message is corrected when it comes; this look is for the
   // rest. Looking at every tick would cost as much as the picture's move
-  // itself (each look asks the window server), so it is done about ten
-  // times a second.
-  constexpr unsigned long kLookEveryMs = 100;
+  // itself, so it is done about ten times a second. A region comes with a
+  // frame change, which the guard answers at once; asking for it besides
+  // costs a request to Wine's server, so that is done once a second.
+  constexpr unsigned long kLookEveryMs = 100, kRegionLookEveryMs = 1000;
   const unsigned long now = GetTickCount();
   if (now - lastRepair_ < kLookEveryMs) return;
   lastRepair_ = now;
+  const bool lookAtRegion = now - lastRegionLook_ >= kRegionLookEveryMs;
+  if (lookAtRegion) lastRegionLook_ = now;
   const bool promptUp = PromptUp();
-  RepairWindow(hwnd(), monitor_, promptUp);
+  RepairWindow(hwnd(), monitor_, promptUp, lookAtRegion);
   for (auto& cover : covers_) {
     if (!cover->IsLoaded()) cover->Show();  // destroyed by someone else
-    if (cover->hwnd()) RepairWindow(cover->hwnd(), cover->Monitor(), promptUp);
+    if (cover->hwnd()) RepairWindow(cover->hwnd(), cover->Monitor(), promptUp, lookAtRegion);
   }
 }
 

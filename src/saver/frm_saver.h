@@ -75,6 +75,7 @@ class FrmSaver : public forms::Form {
   bool covering_ = false;        // set up over the screen, and guarded
   bool takeBackPending_ = false;
   unsigned long lastRepair_ = 0;  // GetTickCount of the last look at the windows
+  unsigned long lastRegionLook_ = 0;  // and of the last look at their regions
   PixelRect monitor_{};
   std::vector<std::unique_ptr<MonitorCover>> covers_;
 };

@@ -81,18 +81,29 @@ bool GuardMessage(HWND window, UINT msg, WPARAM wParam, LPARAM lParam, const Pix
     case WM_ENABLE:
       if (!wParam && RefuseDisable(promptUp)) EnableWindow(window, TRUE);
       return false;
+    case WM_WINDOWPOSCHANGED:
+      // A region comes with a frame change; dropped at once, not at the
+      // next look for it.
+      if (reinterpret_cast<const WINDOWPOS*>(lParam)->flags & SWP_FRAMECHANGED)
+        DropRegion(window);
+      return false;
     default:
       return false;
   }
 }
 
-void RepairWindow(HWND window, const PixelRect& monitor, bool promptUp) {
+void DropRegion(HWND window) {
+  RECT box{};
+  if (GetWindowRgnBox(window, &box) != ERROR) SetWindowRgn(window, nullptr, TRUE);
+}
+
+void RepairWindow(HWND window, const PixelRect& monitor, bool promptUp, bool lookAtRegion) {
   CoverLook look;
   look.visible = IsWindowVisible(window) != FALSE;
   look.minimized = IsIconic(window) != FALSE;
   look.topmost = (GetWindowLongA(window, GWL_EXSTYLE) & WS_EX_TOPMOST) != 0;
   RECT box{};
-  look.region = GetWindowRgnBox(window, &box) != ERROR;
+  look.region = lookAtRegion && GetWindowRgnBox(window, &box) != ERROR;
   look.enabled = IsWindowEnabled(window) != FALSE;
   look.topLevel = GetAncestor(window, GA_PARENT) == GetDesktopWindow();
   RECT r{};

@@ -16,8 +16,14 @@ PixelRect PrimaryMonitor();
 bool GuardMessage(HWND window, UINT msg, WPARAM wParam, LPARAM lParam, const PixelRect& monitor,
                   bool promptUp, LRESULT& result);
 
-// Puts back what was changed all the same; cheap when nothing was.
-void RepairWindow(HWND window, const PixelRect& monitor, bool promptUp);
+// Puts back what was changed all the same; cheap when nothing was. Under
+// Wine the window's region is the one thing the system has to be asked for
+// (a request to its server, waking it), so it is looked at only when
+// `lookAtRegion`.
+void RepairWindow(HWND window, const PixelRect& monitor, bool promptUp, bool lookAtRegion);
+
+// Takes away a region someone gave the window.
+void DropRegion(HWND window);
 
 // Over `monitor`, at the top of the topmost band, without taking the
 // activation.
