@@ -149,8 +149,9 @@ run_program() {
   line=$(probe cpu --seconds "$seconds" --others "$other_pids" \
     --main "prog:$run_pid,server:$server_pid,xvfb:$xvfb_pid")
   record "$label" "$round" $line
-  local cpu_total
+  local cpu_total switches
   cpu_total=$(value cpu_total "$line")
+  switches=$(value switches_per_s "$line")
 
   # Sampling the screen loads the X server and the wineserver: only after
   # the CPU window.
@@ -193,7 +194,8 @@ run_program() {
   fi
   record "$label" "$round" "ticks_per_s=$ticks_per_s" \
     "cpu_us_per_tick=$(awk -v c="$cpu_total" -v t="$ticks_per_s" \
-      'BEGIN { printf "%.1f", c / 100 * 1e6 / t }')"
+      'BEGIN { printf "%.1f", c / 100 * 1e6 / t }')" \
+    "switches_per_tick=$(awk -v s="$switches" -v t="$ticks_per_s" 'BEGIN { printf "%.2f", s / t }')"
   sleep 1
 }
 

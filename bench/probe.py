@@ -43,10 +43,16 @@ class CpuReading:
             fields = f.read().rsplit(")", 1)[1].split()
         self.ticks = int(fields[11]) + int(fields[12])  # utime, stime
         self.threads = {}
+        # Times a thread left the processor, waiting or put off: a count of
+        # the wake-ups the work takes, which the machine's speed does not move.
+        self.switches = {}
         try:
             for task in os.listdir(f"/proc/{pid}/task"):
                 with open(f"/proc/{pid}/task/{task}/schedstat") as f:
                     self.threads[task] = int(f.read().split()[0])
+                with open(f"/proc/{pid}/task/{task}/status") as f:
+                    self.switches[task] = sum(int(line.split()[1]) for line in f
+                                              if "ctxt_switches:" in line)
         except (OSError, ValueError, IndexError):
             self.threads = None
 
@@ -55,6 +61,13 @@ class CpuReading:
                 and self.threads.keys() == before.threads.keys():
             return sum(self.threads[t] - before.threads[t] for t in self.threads) / 1e9
         return (self.ticks - before.ticks) / CLOCK_TICKS
+
+    def switches_since(self, before):
+        """Over the threads the process had at both readings."""
+        if self.threads is None or before.threads is None:
+            return 0
+        return sum(self.switches[t] - before.switches[t]
+                   for t in self.switches.keys() & before.switches.keys())
 
 
 def parse_group(text):
@@ -77,8 +90,10 @@ def cpu(args):
         except OSError:
             pass
     time.sleep(args.seconds)
-    used = {pid: CpuReading(pid).seconds_since(before[pid]) for _, pid in main}
+    after = {pid: CpuReading(pid) for _, pid in main}
     elapsed = time.monotonic() - start
+    used = {pid: after[pid].seconds_since(before[pid]) for _, pid in main}
+    switches = sum(after[pid].switches_since(before[pid]) for _, pid in main)
     others_used = 0.0
     for pid, reading in others_before.items():
         try:
@@ -92,6 +107,7 @@ def cpu(args):
     values = {f"cpu_{label}": percent(used[pid]) for label, pid in main}
     values["cpu_total"] = percent(sum(used[pid] for _, pid in main))
     values["cpu_others"] = percent(others_used)
+    values["switches_per_s"] = f"{switches / elapsed:.1f}"
     values["cpu_window_s"] = f"{elapsed:.2f}"
     emit(**values)
     return 0
@@ -284,6 +300,7 @@ ROWS = [
     ("ticks_per_s", "ticks/s (own count; Zimro: sampled from the screen)", 1),
     ("sampled_ticks_per_s", "ticks/s sampled from the screen", 1),
     ("cpu_us_per_tick", "CPU µs per tick (total)", 1),
+    ("switches_per_tick", "context switches per tick: program + wineserver + Xvfb", 2),
     ("map_ms", "start → full-screen window mapped, ms", 1),
     ("visible_ms", "start → picture first visible on the screen, ms", 1),
     ("exit_ms", "key press → process exit, ms", 1),
