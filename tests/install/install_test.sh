@@ -3,9 +3,13 @@
 # their pages with real mouse and keyboard input: what an install leaves (the
 # saver in the system folder, the user's screen-saver choice, the uninstall
 # entry), that an uninstall takes back all of it and the saver's password but
-# nothing of anybody else's, and an install over an existing one.
+# nothing of anybody else's, and an install over an existing one; with Zimro
+# running (a dialog, a preview, the saver itself, a program holding its file),
+# two setups at once, older and newer versions, and both word sizes side by
+# side (the 64-bit run, given the 32-bit setup).
 # Usage: install_test.sh <Zimro-Setup.exe> <Zimro.scr it holds> <work dir>
 #          <install_probe.exe> <desk.cpl stand-in> <32|64> <screenshot dir>
+#          [<the other word size's Zimro-Setup.exe>]
 set -uo pipefail
 setup=$(realpath "$1")
 scr=$(realpath "$2")
@@ -14,6 +18,7 @@ probe=$(realpath "$4")
 desk_stub=$(realpath "$5")
 bits=$6
 shots=$7
+other_setup=${8:+$(realpath -m "$8")}
 here=$(cd "$(dirname "$0")" && pwd)
 . "$here/../../scripts/drive.sh"
 
@@ -100,8 +105,12 @@ echo "   the saver's version: ${version:-none}"
 check "the saver has a version" test -n "$version"
 check "the installer's version block carries the saver's version" \
   equals "$(wine "$probe" --version "$(win_path "$setup")" </dev/null 2>/dev/null | tr -d '\r')" "$version"
-setup_title="Zimro Screen Saver $version Setup"
-uninstall_title="Zimro Screen Saver $version Uninstall"
+# The 64-bit setup says so wherever it names itself.
+word_size=""
+[ "$bits" = 64 ] && word_size=" (64-bit)"
+full_name="Zimro Screen Saver $version$word_size"
+setup_title="$full_name Setup"
+uninstall_title="$full_name Uninstall"
 
 # --- the installer's pages, through the controls Wine gives them ---------
 # One line per control of the window: class, visible, checked, x, y, text.
@@ -137,13 +146,17 @@ click() {
   sleep 0.5
 }
 # The window alone, as it is on the screen.
-page_shot() {
+# A title as a pattern that matches it literally.
+title_pattern() { sed 's/[]()*+?{}|^$\\.[]/\\&/g' <<<"$1"; }
+take_shot() {
   local id X Y WIDTH HEIGHT
-  id=$(x_wait_window "^$(sed 's/[.]/[.]/g' <<<"$2")" 5) || return 1
+  id=$(x_wait_window "^$(title_pattern "$2")" 5) || return 1
   eval "$(xdotool getwindowgeometry --shell "$id" | grep -E '^(X|Y|WIDTH|HEIGHT)=')"
   import -window root -crop "${WIDTH}x${HEIGHT}+${X}+${Y}" +repage "$shots/$1.png" && echo "   screenshot: $shots/$1.png"
 }
+page_shot() { check "a screenshot of the page $1" take_shot "$@"; }
 
+window_up() { x_wait_window "^$(title_pattern "$1")\$" 10 >/dev/null; }
 saver_shows() { x_wait_window '^Screen Saver Main Form$' 10 >/dev/null; }
 
 # --- what one run does -----------------------------------------------------
@@ -215,6 +228,47 @@ expect_removed() {
   check "the vendor's key, then empty, is gone" not reg_key_exists "$vendor"
 }
 
+# Exit codes as the shell gets them from Wine: their low 8 bits.
+REBOOT=$((3010 & 255))
+SAVER_RUNNING=170
+SETUP_RUNNING=$((1618 & 255))
+NEWER=$((1638 & 255))
+setup_exit() { wine "$(win_path "$setup")" /S "$@" </dev/null >/dev/null 2>&1; echo $?; }
+short_win_path() { "$own_wine" winepath -s "$(win_path "$1")" </dev/null 2>/dev/null | tr -d '\r'; }
+# The uninstaller run where it is, so that its own exit code comes back; it
+# cannot delete itself then, so only for runs that remove nothing.
+uninstall_in_place() {
+  local uninstaller
+  uninstaller=$(uninstaller_path)
+  wine "$(win_path "$uninstaller")" /S "_?=$(short_win_path "$(dirname "$uninstaller")")" </dev/null >/dev/null 2>&1
+  echo $?
+}
+# The 32-bit build's uninstaller, beside the 64-bit one.
+uninstall_other() {
+  local command
+  command=$(view=/reg:32 reg_value "$uninstall_key" QuietUninstallString)
+  [ -n "$command" ] || return 1
+  wine "$(sed 's/^"\([^"]*\)".*/\1/' <<<"$command")" /S </dev/null >/dev/null 2>&1
+  for _ in $(seq 1 150); do
+    [ ! -e "$WINEPREFIX/drive_c/windows/syswow64/Zimro.scr" ] && ! view=/reg:32 reg_key_exists "$uninstall_key" && return 0
+    sleep 0.2
+  done
+  return 1
+}
+pending_renames() {
+  wine reg query 'HKLM\System\CurrentControlSet\Control\Session Manager' /v PendingFileRenameOperations \
+    </dev/null 2>/dev/null | tr -d '\r'
+}
+# A deletion left for the restart that names Zimro.scr itself would take a
+# later install with it.
+no_pending_delete_of_saver() {
+  local pending
+  pending=$(pending_renames)
+  grep -qi zimro <<<"$pending" &&
+    echo "   pending at the restart: $(grep -oiE 'zimro[^\\]*' <<<"$pending" | sort -u | tr '\n' ' ')"
+  ! grep -qiE 'zimro\.scr(\\0|$)' <<<"$pending"
+}
+
 echo "== silently"
 check "installer exits with code 0" install_silently
 expect_installed
@@ -237,19 +291,226 @@ check "another product of the vendor is left alone" equals "$(reg_value "$other_
 wine reg delete "$vendor" /f </dev/null >/dev/null 2>&1
 wine reg delete "$desktop" /v SCRNSAVE.EXE /f </dev/null >/dev/null 2>&1
 
+echo "== the system's part alone, as an administrator's elevated run does it"
+# Elevated with another account's approval, this run is that account: it
+# must not touch the current user's choice or settings.
+wine reg add "$settings" /v Password /t REG_SZ /d 0102 /f </dev/null >/dev/null 2>&1
+check "the system's part exits with code 0" equals "$(setup_exit /MACHINE)" 0
+check "it installs Zimro.scr" same_file "$installed" "$scr"
+check "it writes the uninstall entry" equals "$(reg_value "$uninstall_key" DisplayName)" "$entry_name"
+check "it leaves the user's screen-saver choice alone" not reg_has "$desktop" SCRNSAVE.EXE
+uninstaller=$(uninstaller_path)
+wine "$(win_path "$uninstaller")" /S /MACHINE "_?=$(short_win_path "$(dirname "$uninstaller")")" </dev/null >/dev/null 2>&1
+check "the uninstaller's system part removes the saver" absent "$installed"
+check "the uninstaller's system part removes the entry" not reg_key_exists "$uninstall_key"
+check "the uninstaller's system part leaves the user's password" equals "$(reg_value "$settings" Password)" 0102
+rm -f "$uninstaller"; rmdir "$(dirname "$uninstaller")" "$(dirname "$(dirname "$uninstaller")")" 2>/dev/null
+wine reg delete "$vendor" /f </dev/null >/dev/null 2>&1
+
+echo "== a dialog or preview of Zimro running during setup and uninstall"
+# Each is ended (it holds nothing), and nothing is left for a restart.
+host_out="$work/host.out"
+: >"$host_out"
+wine "$probe" --host </dev/null >"$host_out" 2>/dev/null &
+host_pid=$!
+for _ in $(seq 1 100); do [ -s "$host_out" ] && break; sleep 0.1; done
+host=$(tr -d '\r\n' <"$host_out")
+echo "   the preview's host window: ${host:-none}"
+while IFS='|' read -r what switch title; do
+  switch=${switch//HOST/$host}
+  for step in setup uninstall; do
+    if [ "$step" = setup ]; then install_silently; fi
+    # shellcheck disable=SC2086
+    "$own_wine" "$(win_path "$installed")" $switch </dev/null >/dev/null 2>&1 &
+    running=$!
+    if [ "$title" = "Probe Host" ]; then
+      # The preview's box, in the host's window.
+      for _ in $(seq 1 50); do [ -n "$(controls "$title")" ] && break; sleep 0.2; done
+      check "$what ($switch) runs before $step" test -n "$(controls "$title")"
+    else
+      check "$what ($switch) runs before $step" window_up "$title"
+    fi
+    if [ "$step" = setup ]; then
+      check "setup with $what running exits with code 0" equals "$(setup_exit)" 0
+      check "setup with $what running replaces Zimro.scr" same_file "$installed" "$scr"
+    else
+      uninstaller=$(uninstaller_path)
+      check "uninstall with $what running finishes" uninstall_silently
+      expect_removed "$uninstaller"
+    fi
+    check "setup ends $what" wait_exit "$running" 10
+    kill "$running" 2>/dev/null
+    check "nothing waits for a restart to delete Zimro.scr ($step, $what)" no_pending_delete_of_saver
+  done
+done <<'ROWS'
+the settings dialog|/c|Zimro Screensaver Setup
+the change-password dialog|/a|Zimro Screen Saver Password
+a preview|/p HOST|Probe Host
+ROWS
+kill "$host_pid" 2>/dev/null
+
+echo "== the full-screen saver running during setup and uninstall"
+# Never ended from outside (it switched the system's screen saver off):
+# setup says so and changes nothing; silently it fails.
+check "setup exits with code 0" install_silently
+echo "an older saver" >"$installed"
+wine reg add "$settings" /v Password /t REG_SZ /d 0102 /f </dev/null >/dev/null 2>&1
+wine reg add "$desktop" /v SCRNSAVE.EXE /t REG_SZ /d "$other" /f </dev/null >/dev/null 2>&1
+cp "$scr" "$work/running.scr"
+"$own_wine" "$(win_path "$work/running.scr")" /s </dev/null >/dev/null 2>&1 &
+running=$!
+check "the saver runs full screen" saver_shows
+check "setup with the saver running exits with code $SAVER_RUNNING" equals "$(setup_exit)" "$SAVER_RUNNING"
+check "it leaves Zimro.scr as it was" equals "$(cat "$installed")" "an older saver"
+check "it leaves the user's choice as it was" equals "$(reg_value "$desktop" SCRNSAVE.EXE)" "$other"
+check "uninstall with the saver running exits with code $SAVER_RUNNING" equals "$(uninstall_in_place)" "$SAVER_RUNNING"
+check "it leaves Zimro.scr" equals "$(cat "$installed")" "an older saver"
+check "it leaves the uninstall entry" reg_key_exists "$uninstall_key"
+check "it leaves the saver's password" equals "$(reg_value "$settings" Password)" 0102
+check "the saver still runs" x_visible '^Screen Saver Main Form$'
+xdotool mousemove 300 300; sleep 0.3; xdotool mousemove 400 400; sleep 0.3; xdotool mousemove 500 500
+check "the saver ends on a mouse movement" wait_exit "$running" 10
+kill "$running" 2>/dev/null
+rm -f "$work/running.scr"
+check "once it ended, setup exits with code 0" install_silently
+check "and replaces Zimro.scr" same_file "$installed" "$scr"
+
+echo "== Zimro.scr held by another program"
+# It cannot be deleted, only moved: moved aside, it goes at the restart,
+# and nothing pending names Zimro.scr itself, which a later install writes.
+hold_out="$work/hold.out"
+: >"$hold_out"
+wine "$probe" --hold "$(win_path "$installed")" </dev/null >"$hold_out" 2>/dev/null &
+holder=$!
+for _ in $(seq 1 100); do grep -q held "$hold_out" && break; sleep 0.1; done
+check "another program holds Zimro.scr" grep -q held "$hold_out"
+check "setup with it held exits with code $REBOOT (restart needed)" equals "$(setup_exit)" "$REBOOT"
+check "setup replaces Zimro.scr all the same" same_file "$installed" "$scr"
+check "nothing waits for a restart to delete Zimro.scr (setup)" no_pending_delete_of_saver
+kill "$holder" 2>/dev/null
+wait "$holder" 2>/dev/null
+: >"$hold_out"
+wine "$probe" --hold "$(win_path "$installed")" </dev/null >"$hold_out" 2>/dev/null &
+holder=$!
+for _ in $(seq 1 100); do grep -q held "$hold_out" && break; sleep 0.1; done
+uninstaller=$(uninstaller_path)
+wine "$(win_path "$uninstaller")" </dev/null >/dev/null 2>&1 &
+wait_shows "$uninstall_title" "Welcome to $full_name Uninstall" && click "$uninstall_title" "&Next >"
+wait_shows "$uninstall_title" "Uninstall $full_name" && click "$uninstall_title" "&Uninstall"
+wait_shows "$uninstall_title" "Uninstallation Complete" && click "$uninstall_title" "&Next >"
+check "the uninstaller's finish page says a restart deletes the saver" \
+  wait_shows "$uninstall_title" "the next restart deletes it"
+check "it offers to restart later, chosen" equals "$(controls "$uninstall_title" | awk -F'\t' '$6 == "I want to manually reboot later" && $2 == 1 { print "yes" }')" yes
+page_shot 11-uninstall-finish-restart "$uninstall_title"
+click "$uninstall_title" "I want to manually reboot later"
+click "$uninstall_title" "&Finish"
+check "uninstall with it held finishes" gone_in_time "$uninstaller"
+check "nothing waits for a restart to delete Zimro.scr (uninstall)" no_pending_delete_of_saver
+check "setup again before the restart exits with code 0" install_silently
+kill "$holder" 2>/dev/null
+wait "$holder" 2>/dev/null
+# The restart as Wine does it: pending deletions are carried out.
+wine wineboot -r </dev/null >/dev/null 2>&1
+check "after the restart the new install's Zimro.scr is there" same_file "$installed" "$scr"
+check "after the restart the moved old ones are gone" not compgen -G "$folder/Zimro.scr.*.old"
+check "silent uninstall finishes" uninstall_silently
+
+echo "== two setups at once"
+# Both word sizes share the one mutex: they share the user's settings.
+wine "$(win_path "$setup")" </dev/null >/dev/null 2>&1 &
+first=$!
+check "the first setup shows its welcome page" wait_shows "$setup_title" "Welcome to $setup_title"
+check "a second setup meanwhile exits with code $SETUP_RUNNING" equals "$(setup_exit)" "$SETUP_RUNNING"
+check "it installs nothing" absent "$installed"
+if [ -f "$other_setup" ]; then
+  check "the other word size's setup meanwhile exits with code $SETUP_RUNNING" \
+    equals "$(wine "$(win_path "$other_setup")" /S </dev/null >/dev/null 2>&1; echo $?)" "$SETUP_RUNNING"
+fi
+click "$setup_title" "Cancel"
+wait_shows "$setup_title" "Are you sure you want to quit" && click "$setup_title" "&Yes"
+check "the first setup, cancelled, exits" wait_exit "$first" 10
+kill "$first" 2>/dev/null
+check "once it ended, a setup exits with code 0" install_silently
+
+echo "== older, the same and newer versions installed"
+# A newer or unreadable version is never replaced silently; the same one
+# is repaired, an older one upgraded.
+while IFS='|' read -r what registered code; do
+  [ "$registered" = THIS ] && registered=$version
+  wine reg add "$uninstall_key" /v DisplayVersion /t REG_SZ /d "$registered" /f "$view" </dev/null >/dev/null 2>&1
+  echo "a damaged saver" >"$installed"
+  check "over $what ($registered): setup exits with code $code" equals "$(setup_exit)" "$code"
+  if [ "$code" = 0 ]; then
+    check "over $what: Zimro.scr is replaced" same_file "$installed" "$scr"
+    check "over $what: the entry has this version" equals "$(reg_value "$uninstall_key" DisplayVersion)" "$version"
+  else
+    check "over $what: Zimro.scr stays" equals "$(cat "$installed")" "a damaged saver"
+    check "over $what: the entry keeps its version" equals "$(reg_value "$uninstall_key" DisplayVersion)" "$registered"
+  fi
+done <<ROWS
+a newer version|9.99.0000|$NEWER
+a newer version with fewer parts|2.0|$NEWER
+a version that is no version|1.00.0002-beta|$NEWER
+the same version|THIS|0
+an older version|1.00.0001|0
+an older version with leading zeros|0001.00.0000|0
+ROWS
+wine reg add "$uninstall_key" /v DisplayVersion /t REG_SZ /d 9.99.0000 /f "$view" </dev/null >/dev/null 2>&1
+wine "$(win_path "$setup")" </dev/null >/dev/null 2>&1 &
+pid=$!
+check "through the pages, setup over a newer version asks first" wait_shows "$setup_title" "9.99.0000 is installed, which is newer"
+page_shot 10-newer-installed "$setup_title"
+click "$setup_title" "&No"
+report_exit "newer installed" "$pid" "the installer" "after No"
+check "No leaves the newer version (exit code $NEWER)" equals "$?" "$NEWER"
+check "silent uninstall finishes" uninstall_silently
+
+if [ "$bits" = 64 ]; then
+  echo "== both word sizes installed, either uninstalled first"
+  # One settings key for both: the password goes with the last of them.
+  check "the 32-bit setup is given" test -f "$other_setup"
+  while IFS='|' read -r first_out; do
+    check "this setup exits with code 0" install_silently
+    check "the 32-bit setup exits with code 0" equals "$(wine "$(win_path "$other_setup")" /S </dev/null >/dev/null 2>&1; echo $?)" 0
+    check "the 32-bit saver is in SysWOW64" test -f "$WINEPREFIX/drive_c/windows/syswow64/Zimro.scr"
+    check "a password set in the saver's dialog is stored" set_password
+    if [ "$first_out" = 32 ]; then
+      check "the 32-bit uninstall finishes" uninstall_other
+      check "the 64-bit saver stays" same_file "$installed" "$scr"
+      check "the password stays for the 64-bit saver" reg_has "$settings" Password
+      check "this uninstall finishes" uninstall_silently
+    else
+      check "this uninstall finishes" uninstall_silently
+      check "the password stays for the 32-bit saver" reg_has "$settings" Password
+      check "the 32-bit uninstall finishes" uninstall_other
+    fi
+    check "with both gone, the password is gone ($first_out-bit first)" not reg_key_exists "$settings"
+    check "with both gone, the vendor's key is gone ($first_out-bit first)" not reg_key_exists "$vendor"
+  done <<'ROWS'
+32
+64
+ROWS
+fi
+
 echo "== through the pages, where the system has no screen-saver settings"
 wine "$(win_path "$setup")" </dev/null >/dev/null 2>&1 &
 pid=$!
-check "the welcome page names the product and version" wait_shows "$setup_title" "Welcome to Zimro Screen Saver $version Setup"
+check "the welcome page names the product and version" wait_shows "$setup_title" "Welcome to $setup_title"
+check "the welcome page says what it installs" shows "$setup_title" "This will install $full_name on your computer"
 page_shot 1-welcome "$setup_title"
-click "$setup_title" "&Install"
-check "the install page completes" wait_shows "$setup_title" "Installation Complete"
-page_shot 2-install "$setup_title"
 click "$setup_title" "&Next >"
-check "the finish page comes" wait_shows "$setup_title" "Completing Zimro Screen Saver $version Setup"
+check "the licence page comes" wait_shows "$setup_title" "License Agreement"
+check "the licence page shows the licence" shows "$setup_title" "Copyright (c) 2026 Vandrel"
+check "the licence is MIT's" shows "$setup_title" "MIT License"
+page_shot 2-licence "$setup_title"
+click "$setup_title" "I &Agree"
+check "the install page completes" wait_shows "$setup_title" "Installation Complete"
+page_shot 3-install "$setup_title"
+click "$setup_title" "&Next >"
+check "the finish page comes" wait_shows "$setup_title" "Completing $setup_title"
 check "the finish page offers the preview, unchecked" equals "$(check_state "$setup_title" "Preview Zimro")" 0
 check "the finish page hides the settings' choice" hidden "$setup_title" "Open the screen-saver settings with Zimro selected"
-page_shot 3-finish "$setup_title"
+page_shot 4-finish "$setup_title"
 click "$setup_title" "Preview Zimro"
 check "a click checks the preview" equals "$(check_state "$setup_title" "Preview Zimro")" 1
 click "$setup_title" "&Finish"
@@ -276,12 +537,15 @@ record="$WINEPREFIX/drive_c/install_screen_saver.txt"
 rm -f "$record"
 wine "$(win_path "$setup")" </dev/null >/dev/null 2>&1 &
 pid=$!
-wait_shows "$setup_title" "Welcome to Zimro Screen Saver $version Setup" && click "$setup_title" "&Install"
+check "the welcome page says that the installed version is repaired" \
+  wait_shows "$setup_title" "This version is installed already: Setup repairs it."
+click "$setup_title" "&Next >"
+wait_shows "$setup_title" "License Agreement" && click "$setup_title" "I &Agree"
 wait_shows "$setup_title" "Installation Complete" && click "$setup_title" "&Next >"
-check "the finish page comes" wait_shows "$setup_title" "Completing Zimro Screen Saver $version Setup"
+check "the finish page comes" wait_shows "$setup_title" "Completing $setup_title"
 check "the finish page offers the settings, checked" equals "$(check_state "$setup_title" "Open the screen-saver settings with Zimro selected")" 1
 check "the preview stays unchecked" equals "$(check_state "$setup_title" "Preview Zimro")" 0
-page_shot 4-finish-with-settings "$setup_title"
+page_shot 5-finish-with-settings "$setup_title"
 click "$setup_title" "&Finish"
 check "the installer exits with code 0 after Finish" report_exit reinstall "$pid" "the installer" "after Finish"
 for _ in $(seq 1 50); do [ -s "$record" ] && break; sleep 0.2; done
@@ -296,14 +560,23 @@ echo "== uninstall through its pages, with a password set"
 check "a password set in the saver's dialog is stored" set_password
 uninstaller=$(uninstaller_path)
 wine "$(win_path "$uninstaller")" </dev/null >/dev/null 2>&1 &
-check "the uninstaller's page comes" wait_shows "$uninstall_title" "Uninstall Zimro Screen Saver $version"
+check "the uninstaller's welcome page comes" wait_shows "$uninstall_title" "Welcome to $uninstall_title"
+check "it says what it removes" shows "$uninstall_title" "This will remove $full_name from your computer."
+page_shot 6-uninstall-welcome "$uninstall_title"
+click "$uninstall_title" "&Next >"
+check "the uninstaller's page comes" wait_shows "$uninstall_title" "Uninstall $full_name"
 check "the uninstaller names the system folder" shows_any_case "$uninstall_title" "$(win_path "$folder")"
 check "the uninstaller names no Program Files folder" no_text_has "$uninstall_title" "Program Files"
-page_shot 5-uninstall-confirm "$uninstall_title"
+check "it says that the password goes" shows "$uninstall_title" "its settings and its saver password."
+page_shot 7-uninstall-confirm "$uninstall_title"
 click "$uninstall_title" "&Uninstall"
 check "the uninstall page completes" wait_shows "$uninstall_title" "Uninstallation Complete"
-page_shot 6-uninstall-done "$uninstall_title"
-click "$uninstall_title" "&Close"
+page_shot 8-uninstall-done "$uninstall_title"
+click "$uninstall_title" "&Next >"
+check "the uninstaller's finish page comes" wait_shows "$uninstall_title" "Completing $uninstall_title"
+check "it says it is done, with no restart" shows "$uninstall_title" "$full_name has been removed from your computer."
+page_shot 9-uninstall-finish "$uninstall_title"
+click "$uninstall_title" "&Finish"
 check "uninstall finishes (saver, entry and uninstaller gone)" gone_in_time "$uninstaller"
 expect_removed "$uninstaller"
 

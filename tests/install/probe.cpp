@@ -2,7 +2,11 @@
 // page shows and click a control where it really is on the screen.
 // Usage: install_probe <window title>; a title that goes on (a page's
 // ": Completed") still counts. install_probe --version <file> prints the
-// ProductVersion text of the file's version block.
+// ProductVersion text of the file's version block. install_probe --hold
+// <file> keeps the file mapped as an image, as a program that runs it or
+// reads its resources does, prints "held" and waits to be ended.
+// install_probe --host shows a window for a saver's preview, prints its
+// handle and runs until it is ended.
 // One line per control: class, visible (0/1), checked (0/1, - when no
 // check box), the centre in screen coordinates, the text (UTF-8).
 #include <windows.h>
@@ -81,6 +85,27 @@ int PrintVersion(const wchar_t* file) {
   return 0;
 }
 
+int Hold(const wchar_t* file) {
+  // As an image resource, so that a 32-bit probe can hold a 64-bit saver.
+  HMODULE image = LoadLibraryExW(file, nullptr, LOAD_LIBRARY_AS_IMAGE_RESOURCE);
+  if (image == nullptr) return 1;
+  std::printf("held\n");
+  std::fflush(stdout);
+  Sleep(INFINITE);
+  return 0;
+}
+
+int Host() {
+  HWND window = CreateWindowExW(0, L"Static", L"Probe Host", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 600,
+                                400, 200, 150, nullptr, nullptr, GetModuleHandleW(nullptr), nullptr);
+  if (window == nullptr) return 1;
+  std::printf("%lu\n", static_cast<unsigned long>(reinterpret_cast<UINT_PTR>(window)));
+  std::fflush(stdout);
+  MSG msg;
+  while (GetMessageW(&msg, nullptr, 0, 0) > 0) DispatchMessageW(&msg);
+  return 0;
+}
+
 struct Search {
   const wchar_t* title;
   HWND found;
@@ -99,8 +124,11 @@ BOOL CALLBACK MatchTitle(HWND window, LPARAM param) {
 
 int wmain(int argc, wchar_t** argv) {
   if (argc == 3 && lstrcmpW(argv[1], L"--version") == 0) return PrintVersion(argv[2]);
+  if (argc == 3 && lstrcmpW(argv[1], L"--hold") == 0) return Hold(argv[2]);
+  if (argc == 2 && lstrcmpW(argv[1], L"--host") == 0) return Host();
   if (argc != 2) {
-    std::fprintf(stderr, "usage: install_probe <window title> | --version <file>\n");
+    std::fprintf(stderr,
+                 "usage: install_probe <window title> | --version <file> | --hold <file> | --host\n");
     return 2;
   }
   Search search = {argv[1], nullptr};
