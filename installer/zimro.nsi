@@ -108,7 +108,7 @@ Var KeepNote
 ; The install page stays until Next, so that what was done can be read.
 !define MUI_FINISHPAGE_NOAUTOCLOSE
 !define MUI_FINISHPAGE_TEXT "${FULL_NAME} is installed in $SaverFolder and is now your screen saver.$\r$\n$\r$\nClick Finish to close Setup."
-!define MUI_FINISHPAGE_TEXT_REBOOT "${FULL_NAME} is installed in $SaverFolder and is now your screen saver.$\r$\n$\r$\nThe saver it replaced was still in use by another program: it was moved aside, and the next restart deletes it."
+!define MUI_FINISHPAGE_TEXT_REBOOT "${FULL_NAME} is now your screen saver.$\r$\n$\r$\nThe old saver was in use, so it was moved aside: the next restart deletes it."
 !define MUI_FINISHPAGE_REBOOTLATER_DEFAULT
 !define MUI_FINISHPAGE_RUN
 !define MUI_FINISHPAGE_RUN_TEXT "Preview Zimro"
@@ -128,7 +128,7 @@ Var KeepNote
 !insertmacro MUI_UNPAGE_INSTFILES
 !define MUI_UNFINISHPAGE_NOAUTOCLOSE
 !define MUI_FINISHPAGE_TEXT "${FULL_NAME} has been removed from your computer.$\r$\n$\r$\nClick Finish to close this wizard."
-!define MUI_FINISHPAGE_TEXT_REBOOT "${FULL_NAME} has been removed from your computer.$\r$\n$\r$\nIts saver was still in use by another program: it was moved aside, and the next restart deletes it. A Zimro installed before then stays."
+!define MUI_FINISHPAGE_TEXT_REBOOT "${FULL_NAME} has been removed from your computer.$\r$\n$\r$\nIts saver was in use, so it was moved aside: the next restart deletes it."
 !define MUI_FINISHPAGE_REBOOTLATER_DEFAULT
 !insertmacro MUI_UNPAGE_FINISH
 
@@ -479,6 +479,8 @@ Function MachineInstall
   ${GetSize} "$INSTDIR" "/M=Uninstall.exe /S=0K /G=0" $3 $1 $2
   IntOp $0 $0 + $3
   WriteRegDWORD HKLM "${UNINSTALL_KEY}" "EstimatedSize" $0
+  ; Savers an earlier run moved aside that are free by now.
+  Delete "$SaverFolder\Zimro.scr.*.old"
   ${If} ${RebootFlag}
     SetErrorLevel ${EXIT_REBOOT}
   ${EndIf}
@@ -577,6 +579,7 @@ Function un.MachineUninstall
   !else
     RMDir "$PROGRAMFILES\Vandrel"
   !endif
+  Delete "$SaverFolder\Zimro.scr.*.old"
   ${If} ${RebootFlag}
     SetErrorLevel ${EXIT_REBOOT}
   ${EndIf}
