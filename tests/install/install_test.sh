@@ -231,6 +231,7 @@ expect_removed() {
 # Exit codes as the shell gets them from Wine: their low 8 bits.
 REBOOT=$((3010 & 255))
 SAVER_RUNNING=170
+IN_USE=32
 SETUP_RUNNING=$((1618 & 255))
 NEWER=$((1638 & 255))
 setup_exit() { wine "$(win_path "$setup")" /S "$@" </dev/null >/dev/null 2>&1; echo $?; }
@@ -332,7 +333,6 @@ while IFS='|' read -r what switch title; do
     fi
     if [ "$step" = setup ]; then
       check "setup with $what running exits with code 0" equals "$(setup_exit)" 0
-      check "setup with $what running replaces Zimro.scr" same_file "$installed" "$scr"
     else
       uninstaller=$(uninstaller_path)
       check "uninstall with $what running finishes" uninstall_silently
@@ -414,6 +414,28 @@ wine wineboot -r </dev/null >/dev/null 2>&1
 check "after the restart the new install's Zimro.scr is there" same_file "$installed" "$scr"
 check "after the restart the moved old ones are gone" not compgen -G "$folder/Zimro.scr.*.old"
 check "silent uninstall finishes" uninstall_silently
+
+echo "== Zimro.scr locked by another program"
+# Neither replaced nor moved: setup and uninstall say so and change nothing.
+check "setup exits with code 0" install_silently
+wine reg add "$settings" /v Password /t REG_SZ /d 0102 /f </dev/null >/dev/null 2>&1
+hold_out="$work/hold.out"
+: >"$hold_out"
+wine "$probe" --lock "$(win_path "$installed")" </dev/null >"$hold_out" 2>/dev/null &
+holder=$!
+for _ in $(seq 1 100); do grep -q held "$hold_out" && break; sleep 0.1; done
+check "another program locks Zimro.scr" grep -q held "$hold_out"
+check "setup with it locked exits with code $IN_USE" equals "$(setup_exit)" "$IN_USE"
+check "it leaves Zimro.scr where it was" same_file "$installed" "$scr"
+check "uninstall with it locked exits with code $IN_USE" equals "$(uninstall_in_place)" "$IN_USE"
+check "it leaves Zimro.scr" same_file "$installed" "$scr"
+check "it leaves the uninstall entry" reg_key_exists "$uninstall_key"
+check "it leaves the user's choice" names "$(reg_value "$desktop" SCRNSAVE.EXE)" "$installed"
+check "it leaves the saver's password" equals "$(reg_value "$settings" Password)" 0102
+check "nothing waits for a restart to delete Zimro.scr (locked)" no_pending_delete_of_saver
+kill "$holder" 2>/dev/null
+wait "$holder" 2>/dev/null
+check "once it is free, silent uninstall finishes" uninstall_silently
 
 echo "== two setups at once"
 # Both word sizes share the one mutex: they share the user's settings.

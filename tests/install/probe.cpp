@@ -4,7 +4,9 @@
 // ": Completed") still counts. install_probe --version <file> prints the
 // ProductVersion text of the file's version block. install_probe --hold
 // <file> keeps the file mapped as an image, as a program that runs it or
-// reads its resources does, prints "held" and waits to be ended.
+// reads its resources does, prints "held" and waits to be ended; with
+// --lock instead it keeps the file open for reading with no sharing but
+// reading, so that it can be neither written, deleted nor renamed.
 // install_probe --host shows a window for a saver's preview, prints its
 // handle and runs until it is ended.
 // One line per control: class, visible (0/1), checked (0/1, - when no
@@ -85,10 +87,15 @@ int PrintVersion(const wchar_t* file) {
   return 0;
 }
 
-int Hold(const wchar_t* file) {
-  // As an image resource, so that a 32-bit probe can hold a 64-bit saver.
-  HMODULE image = LoadLibraryExW(file, nullptr, LOAD_LIBRARY_AS_IMAGE_RESOURCE);
-  if (image == nullptr) return 1;
+int Hold(const wchar_t* file, bool lock) {
+  if (lock) {
+    HANDLE handle = CreateFileW(file, GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
+    if (handle == INVALID_HANDLE_VALUE) return 1;
+  } else {
+    // As an image resource, so that a 32-bit probe can hold a 64-bit saver.
+    HMODULE image = LoadLibraryExW(file, nullptr, LOAD_LIBRARY_AS_IMAGE_RESOURCE);
+    if (image == nullptr) return 1;
+  }
   std::printf("held\n");
   std::fflush(stdout);
   Sleep(INFINITE);
@@ -124,11 +131,13 @@ BOOL CALLBACK MatchTitle(HWND window, LPARAM param) {
 
 int wmain(int argc, wchar_t** argv) {
   if (argc == 3 && lstrcmpW(argv[1], L"--version") == 0) return PrintVersion(argv[2]);
-  if (argc == 3 && lstrcmpW(argv[1], L"--hold") == 0) return Hold(argv[2]);
+  if (argc == 3 && lstrcmpW(argv[1], L"--hold") == 0) return Hold(argv[2], false);
+  if (argc == 3 && lstrcmpW(argv[1], L"--lock") == 0) return Hold(argv[2], true);
   if (argc == 2 && lstrcmpW(argv[1], L"--host") == 0) return Host();
   if (argc != 2) {
     std::fprintf(stderr,
-                 "usage: install_probe <window title> | --version <file> | --hold <file> | --host\n");
+                 "usage: install_probe <window title> | --version <file> | --hold <file>"
+                 " | --lock <file> | --host\n");
     return 2;
   }
   Search search = {argv[1], nullptr};
