@@ -551,7 +551,7 @@ Function un.onInit
   Call un.StartRun
   Call un.OtherBuildInstalled
   ${If} $0 = 1
-    StrCpy $KeepNote ". The saver's settings and password stay: the ${OTHER_BUILD}, which uses them too, stays installed."
+    StrCpy $KeepNote ". Its settings and password stay for the ${OTHER_BUILD}."
   ${Else}
     StrCpy $KeepNote ", its settings and its saver password."
   ${EndIf}

@@ -448,6 +448,14 @@ if [ -f "$other_setup" ]; then
   check "the other word size's setup meanwhile exits with code $SETUP_RUNNING" \
     equals "$(wine "$(win_path "$other_setup")" /S </dev/null >/dev/null 2>&1; echo $?)" "$SETUP_RUNNING"
 fi
+wine "$(win_path "$setup")" </dev/null >/dev/null 2>&1 &
+second=$!
+check "a second setup through the pages says that one runs" \
+  wait_shows "$setup_title" "Another setup or uninstall of Zimro Screen Saver is running."
+page_shot 13-second-setup "$setup_title"
+click "$setup_title" "OK"
+report_exit "second setup" "$second" "the second setup" "after OK"
+check "it exits with code $SETUP_RUNNING" equals "$?" "$SETUP_RUNNING"
 click "$setup_title" "Cancel"
 wait_shows "$setup_title" "Are you sure you want to quit" && click "$setup_title" "&Yes"
 check "the first setup, cancelled, exits" wait_exit "$first" 10
@@ -502,7 +510,17 @@ if [ "$bits" = 64 ]; then
       check "the password stays for the 64-bit saver" reg_has "$settings" Password
       check "this uninstall finishes" uninstall_silently
     else
-      check "this uninstall finishes" uninstall_silently
+      # Through the pages, which say what stays.
+      uninstaller=$(uninstaller_path)
+      wine "$(win_path "$uninstaller")" </dev/null >/dev/null 2>&1 &
+      wait_shows "$uninstall_title" "Welcome to $uninstall_title" && click "$uninstall_title" "&Next >"
+      check "the uninstaller says that the password stays for the 32-bit saver" \
+        wait_shows "$uninstall_title" "Its settings and password stay for the 32-bit Zimro Screen Saver."
+      page_shot 12-uninstall-confirm-32-bit-stays "$uninstall_title"
+      click "$uninstall_title" "&Uninstall"
+      wait_shows "$uninstall_title" "Uninstallation Complete" && click "$uninstall_title" "&Next >"
+      wait_shows "$uninstall_title" "Completing $uninstall_title" && click "$uninstall_title" "&Finish"
+      check "this uninstall finishes" gone_in_time "$uninstaller"
       check "the password stays for the 32-bit saver" reg_has "$settings" Password
       check "the 32-bit uninstall finishes" uninstall_other
     fi
