@@ -590,20 +590,23 @@ Section "Uninstall"
     Call un.MachineUninstall
     Return
   ${EndIf}
+  DetailPrint "Removing Zimro.scr from $SaverFolder, the uninstall entry and the uninstaller"
   Call un.MachinePartOrAbort
   ; A saver chosen since then stays the user's choice.
   ReadRegStr $0 HKCU "${DESKTOP_KEY}" "SCRNSAVE.EXE"
   ${If} $0 == $SaverShortPath
   ${OrIf} $0 == $SaverPath
     DeleteRegValue HKCU "${DESKTOP_KEY}" "SCRNSAVE.EXE"
+    DetailPrint "Removed Zimro as your screen saver"
   ${EndIf}
   ; Both word sizes read the one settings key: it goes with the last of
   ; them. The vendor's key only when nothing else of the vendor is in it.
   Call un.OtherBuildInstalled
   ${If} $0 = 1
-    DetailPrint "The saver's settings and password stay for the ${OTHER_BUILD}."
+    DetailPrint "The saver's settings and password stay for the ${OTHER_BUILD}"
   ${Else}
     DeleteRegKey HKCU "${SETTINGS_KEY}"
     DeleteRegKey /ifempty HKCU "${VENDOR_KEY}"
+    DetailPrint "Removed the saver's settings and password"
   ${EndIf}
 SectionEnd
