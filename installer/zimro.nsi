@@ -590,8 +590,9 @@ Section "Uninstall"
     Call un.MachineUninstall
     Return
   ${EndIf}
-  DetailPrint "Removing Zimro.scr from $SaverFolder, the uninstall entry and the uninstaller"
+  DetailPrint "Removing Zimro.scr from $SaverFolder"
   Call un.MachinePartOrAbort
+  DetailPrint "Removed the saver, the uninstall entry and the uninstaller"
   ; A saver chosen since then stays the user's choice.
   ReadRegStr $0 HKCU "${DESKTOP_KEY}" "SCRNSAVE.EXE"
   ${If} $0 == $SaverShortPath
