@@ -106,11 +106,19 @@ class Label : public Control {
     std::string text;
     int width;
   };
-  // The caption's lines in the client width, measured on `dc` with the font.
+  // The caption's lines in the client width, measured on `dc` with the font
+  // selected into it.
   std::vector<Line> Lines(HDC dc, int width);
+  // The label's font, or a smaller size of its face where the caption's
+  // lines would not all fit the client area in it; selects it into `dc`.
+  SelectedObject SelectTextFont(HDC dc, const RECT& client);
   void Paint(HDC dc);
 
   bool autoSize_;
+  // The smaller size, and the caption and client size it was fitted to.
+  UniqueFont fitted_;
+  std::string fittedText_;
+  SIZE fittedClient_{-1, -1};
 };
 
 struct TextBoxOptions {
