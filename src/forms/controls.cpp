@@ -164,7 +164,8 @@ int LineWidth(HDC dc, std::string_view text) {
 
 }  // namespace
 
-Label::Label(Form& form, ControlLayout layout, bool autoSize) : Control(form, layout), autoSize_(autoSize) {
+Label::Label(Form& form, ControlLayout layout, bool autoSize, LabelAlignment alignment)
+    : Control(form, layout), autoSize_(autoSize), alignment_(alignment) {
   form.Add(this);
 }
 
@@ -280,7 +281,8 @@ void Label::Paint(HDC dc) {
   for (const Line& line : Lines(dc, client.right)) {
     RECT r{0, y, client.right, y + metrics.tmHeight};
     DrawTextA(dc, line.text.c_str(), static_cast<int>(line.text.size()), &r,
-              DT_SINGLELINE | DT_EXPANDTABS | DT_NOCLIP | (hidePrefix ? DT_HIDEPREFIX : 0));
+              DT_SINGLELINE | DT_EXPANDTABS | DT_NOCLIP | (hidePrefix ? DT_HIDEPREFIX : 0) |
+                  (alignment_ == LabelAlignment::Centre ? DT_CENTER : DT_LEFT));
     y += metrics.tmHeight;
   }
 }

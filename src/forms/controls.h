@@ -83,11 +83,15 @@ class Control {
   UniqueBrush brush_;
 };
 
+// Where a label's lines stand in its width.
+enum class LabelAlignment { Left, Centre };
+
 // A label: static text with the form's colours, wrapping at its width. It
 // lays its lines out itself, so that they break where they do on Windows.
 class Label : public Control {
  public:
-  Label(Form& form, ControlLayout layout, bool autoSize = false);
+  Label(Form& form, ControlLayout layout, bool autoSize = false,
+        LabelAlignment alignment = LabelAlignment::Left);
   ~Label() override;
   HBRUSH OnColor(HDC dc) override;
   // The character after a single "&" in the caption, upper-cased; 0 when
@@ -115,6 +119,7 @@ class Label : public Control {
   void Paint(HDC dc);
 
   bool autoSize_;
+  LabelAlignment alignment_;
   // The smaller size, and the caption and client size it was fitted to.
   UniqueFont fitted_;
   std::string fittedText_;
