@@ -61,6 +61,8 @@ struct ControlRow {
   float points = 0;
   // Where the caption has two lines: what the layout puts on the first.
   const char* firstLine = nullptr;
+  // Its text stands centred on the form, as the labels' places make it.
+  bool centred = false;
 };
 
 struct LineRow {
@@ -140,14 +142,14 @@ const DialogCase kDialogs[] = {
      .controls = {{"CmdOK", "Button", "&OK", 1200, 2160, 1200, 432},
                   {"Label1", "Static", "No set-up needed.", 480, 0, 2895, 495},
                   {"lblInfo1", "Static", "To find out how to get a personalised", 120, 600, 3375,
-                   375, false, "MS Sans Serif", 9.75f},
+                   375, false, "MS Sans Serif", 9.75f, nullptr, true},
                   {"lblInfo2", "Static", "version of this screensaver e-mail", 240, 840, 3135, 375,
-                   false, "MS Sans Serif", 9.75f},
+                   false, "MS Sans Serif", 9.75f, nullptr, true},
                   {"lblInfo4", "Static", "with the subject line \"SS info\"", 600, 1560, 2535, 255,
-                   false, "MS Sans Serif", 9.75f},
+                   false, "MS Sans Serif", 9.75f, nullptr, true},
                   // The contact address is the program's own choice.
                   {"lblInfo3", "Static", nullptr, 720, 1200, 2175, 255, false, "MS Sans Serif",
-                   9.75f}},
+                   9.75f, nullptr, true}},
      .lines = {{"Line1", 135, 3510, 540, false},
                {"Line2", 120, 3525, 555, true},
                {"Line3", 120, 3495, 1965, false},
@@ -205,7 +207,8 @@ std::vector<std::string> LinesOf(const ControlRow& label, const std::string& cap
 struct InkLine {
   int height = 0;
   int widestGap = 0;
-  int right = 0, bottom = 0;  // one past the last inked column and row, in the area
+  int left = -1;              // the first inked column, in the area
+  int right = 0, bottom = 0;  // one past the last inked column and row
 };
 
 // The lines of text drawn in `area`: rows of ink apart from each other, the
@@ -254,6 +257,7 @@ std::vector<InkLine> ReadLines(const Capture& area) {
         continue;
       }
       line.widestGap = std::max(line.widestGap, gap);
+      if (line.left < 0) line.left = x;
       gap = 0;
       line.right = x + 1;
     }
@@ -390,6 +394,20 @@ class DpiLayout : public ::testing::TestWithParam<std::tuple<Density, DialogCase
     for (size_t i = 0; i < read.size(); ++i)
       EXPECT_LT(read[i].widestGap, 2 * read[i].height)
           << "line " << i + 1 << " holds the run of blanks between the sentences";
+    if (row.centred && read.size() == 1) {
+      // The text's middle on the form's, within 5 % of the form's width
+      // (the Parts place the labels so; lblInfo4's stands 3 px right of it
+      // at 96 DPI).
+      RECT client{};
+      HWND form = GetParent(label);
+      GetClientRect(form, &client);
+      POINT origin{0, 0};
+      ClientToScreen(form, &origin);
+      const int middle = area.left + (read.front().left + read.front().right) / 2 - origin.x;
+      std::printf("    text middle %d, the form's %ld\n", middle, client.right / 2);
+      EXPECT_LE(std::abs(middle - client.right / 2), std::max(3L, client.right * 5 / 100))
+          << "the text stands off the form's middle";
+    }
     // Sized by its text, it holds all of its line.
     if (sizedByText && !read.empty()) EXPECT_LE(read.front().bottom, area.bottom - area.top);
   }
