@@ -516,7 +516,13 @@ Control* Form::Find(int id) const {
 bool Form::PreTranslate(MSG& msg) {
   if (!layout_.dialogKeys || !hwnd_) return false;
   if (HandleAccessKey(msg)) return true;
-  return IsDialogMessageA(hwnd_, &msg) != FALSE;
+  const bool handled = IsDialogMessageA(hwnd_, &msg) != FALSE;
+  // Tab in a window that is no dialog: Wine's dialog manager moves the focus
+  // and takes every button's default style away, giving it back only when
+  // the focus lands on the default button; from a box the default button
+  // lost its frame for good, though Enter still pressed it.
+  if (handled && hwnd_ && msg.message == WM_KEYDOWN && msg.wParam == VK_TAB) KeepDefaultLook();
+  return handled;
 }
 
 // A label's access key moves the focus to the control declared next, or does
@@ -572,6 +578,18 @@ void Form::OnCommand(int id, int code, HWND control) {
     return;
   }
   if (Control* c = Find(id)) c->OnCommand(code);
+}
+
+// The default button shows its frame unless another push button has the
+// focus.
+void Form::KeepDefaultLook() {
+  HWND button = defaultButton_ ? defaultButton_->hwnd() : nullptr;
+  if (!button) return;
+  HWND focus = GetFocus();
+  for (CommandButton* other : buttons_)
+    if (other != defaultButton_ && other->hwnd() == focus) return;
+  if ((GetWindowLongA(button, GWL_STYLE) & BS_TYPEMASK) != BS_DEFPUSHBUTTON)
+    SendMessageA(button, BM_SETSTYLE, BS_DEFPUSHBUTTON, TRUE);
 }
 
 void Form::Paint(HDC dc) {
