@@ -277,8 +277,11 @@ void Label::Paint(HDC dc) {
   TEXTMETRICA metrics{};
   GetTextMetricsA(dc, &metrics);
   const bool hidePrefix = (SendMessageA(hwnd_, WM_QUERYUISTATE, 0, 0) & UISF_HIDEACCEL) != 0;
+  const std::vector<Line> lines = Lines(dc, client.right);
   int y = 0;
-  for (const Line& line : Lines(dc, client.right)) {
+  if (alignment_ == LabelAlignment::LeftMiddle)
+    y = std::max(0, static_cast<int>(client.bottom - static_cast<LONG>(lines.size()) * metrics.tmHeight) / 2);
+  for (const Line& line : lines) {
     RECT r{0, y, client.right, y + metrics.tmHeight};
     DrawTextA(dc, line.text.c_str(), static_cast<int>(line.text.size()), &r,
               DT_SINGLELINE | DT_EXPANDTABS | DT_NOCLIP | (hidePrefix ? DT_HIDEPREFIX : 0) |

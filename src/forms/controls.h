@@ -83,8 +83,9 @@ class Control {
   UniqueBrush brush_;
 };
 
-// Where a label's lines stand in its width.
-enum class LabelAlignment { Left, Centre };
+// Where a label's lines stand: from its top left, centred in its width, or
+// from its left in the middle of its height.
+enum class LabelAlignment { Left, Centre, LeftMiddle };
 
 // A label: static text with the form's colours, wrapping at its width. It
 // lays its lines out itself, so that they break where they do on Windows.

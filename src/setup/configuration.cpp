@@ -39,7 +39,10 @@ Configuration::Configuration()
       // The only control that takes the focus comes first in the tab order.
       CmdOK(*this, {.left = 1200, .top = 2160, .width = 1200, .height = 432, .caption = "&OK"}),
       Label1(*this, {.left = 480, .top = 0, .width = 2895, .height = 495,
-                     .caption = "No set-up needed.", .font = kHeadlineFont, .foreColor = kBlue}),
+                     .caption = "No set-up needed.", .font = kHeadlineFont, .foreColor = kBlue},
+             // The label starts at the caption; its text keeps off it, in
+             // the middle of the band above the separator.
+             /*autoSize=*/false, forms::LabelAlignment::LeftMiddle),
       lblInfo1(*this, {.left = 120, .top = 600, .width = 3375, .height = 375,
                        .caption = "To find out how to get a personalised", .font = kInfoFont},
                /*autoSize=*/false, kCentred),
