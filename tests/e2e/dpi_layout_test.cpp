@@ -19,6 +19,7 @@
 #include <utility>
 #include <vector>
 
+#include "densities.h"
 #include "driver.h"
 #include "host_window.h"
 #include "prompt.h"
@@ -28,19 +29,8 @@ namespace {
 
 constexpr char kSetupTitle[] = "Zimro Screensaver Setup";
 
-struct Density {
-  const char* name;
-  DWORD dpi;
-  // The screen's twips per pixel in single precision, as the forms layer
-  // holds it; 168 DPI makes 8.57.
-  float Scale() const { return 1440.0f / static_cast<float>(dpi); }
-  // The same rounded to a whole number, as the program state holds it for
-  // the placement arithmetic.
-  int StateTwipsPerPixel() const { return static_cast<int>(std::lround(Scale())); }
-};
-
-const Density kDensities[] = {
-    {"Dpi96", 96}, {"Dpi120", 120}, {"Dpi144", 144}, {"Dpi168", 168}, {"Dpi192", 192}};
+using test_support::Density;
+using test_support::kDensities;
 
 // The forms layer puts each twips value, a position or a size on its own, at
 // the nearest pixel, a half going up (away from zero: every value here is
