@@ -279,8 +279,10 @@ void Label::Paint(HDC dc) {
   const bool hidePrefix = (SendMessageA(hwnd_, WM_QUERYUISTATE, 0, 0) & UISF_HIDEACCEL) != 0;
   const std::vector<Line> lines = Lines(dc, client.right);
   int y = 0;
-  if (alignment_ == LabelAlignment::LeftMiddle)
-    y = std::max(0, static_cast<int>(client.bottom - static_cast<LONG>(lines.size()) * metrics.tmHeight) / 2);
+  if (alignment_ == LabelAlignment::LeftMiddle) {
+    const LONG tall = static_cast<LONG>(lines.size()) * metrics.tmHeight;
+    y = static_cast<int>(std::max<LONG>(0, (client.bottom - tall) / 2));
+  }
   for (const Line& line : lines) {
     RECT r{0, y, client.right, y + metrics.tmHeight};
     DrawTextA(dc, line.text.c_str(), static_cast<int>(line.text.size()), &r,
