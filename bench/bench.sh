@@ -149,9 +149,11 @@ run_program() {
   line=$(probe cpu --seconds "$seconds" --others "$other_pids" \
     --main "prog:$run_pid,server:$server_pid,xvfb:$xvfb_pid")
   record "$label" "$round" $line
-  local cpu_total switches
+  local cpu_total switches work_switches
   cpu_total=$(value cpu_total "$line")
   switches=$(value switches_per_s "$line")
+  work_switches=$(awk -v p="$(value switches_prog_per_s "$line")" \
+    -v s="$(value switches_server_per_s "$line")" 'BEGIN { print p + s }')
 
   # Sampling the screen loads the X server and the wineserver: only after
   # the CPU window.
@@ -195,7 +197,9 @@ run_program() {
   record "$label" "$round" "ticks_per_s=$ticks_per_s" \
     "cpu_us_per_tick=$(awk -v c="$cpu_total" -v t="$ticks_per_s" \
       'BEGIN { printf "%.1f", c / 100 * 1e6 / t }')" \
-    "switches_per_tick=$(awk -v s="$switches" -v t="$ticks_per_s" 'BEGIN { printf "%.2f", s / t }')"
+    "switches_per_tick=$(awk -v s="$switches" -v t="$ticks_per_s" 'BEGIN { printf "%.2f", s / t }')" \
+    "work_switches_per_tick=$(awk -v s="$work_switches" -v t="$ticks_per_s" \
+      'BEGIN { printf "%.2f", s / t }')"
   sleep 1
 }
 
@@ -220,6 +224,22 @@ start_once() {
   sleep 0.5
 }
 
+# count_blits <label> <exe> [args]: a short run of its own with Wine's bitblt
+# channel logging, for the pixels copied per move; the logging slows the
+# program, so no other figure comes from it.
+count_blits() {
+  local label=$1 exe=$2 pid
+  shift 2
+  echo "bench: pixels copied per move: $label"
+  WINEDEBUG=trace+bitblt wine "$exe" "$@" </dev/null >"$out/blits.log" 2>&1 &
+  pid=$!
+  sleep $(( warmup + 3 ))
+  kill "$pid" 2>/dev/null; wait "$pid" 2>/dev/null
+  record "$label" 1 $(probe blits "$out/blits.log")
+  rm -f "$out/blits.log"
+  sleep 1
+}
+
 zimro_label="Zimro.scr /s"
 ref1_label="reference 1 ms"
 ref16_label="reference 16 ms"
@@ -237,6 +257,10 @@ echo "bench: idle: holder only, ${seconds} s"
 line=$(probe cpu --seconds "$seconds" --others "$(others)" \
   --main "server:$server_pid,xvfb:$xvfb_pid")
 record "idle (holder only)" 1 $line
+
+count_blits "$zimro_label" "$build/Zimro.scr" /s
+count_blits "$ref1_label" "$build/bench/reference_saver.exe" 1 "$(windows_path "$out/count-blits.txt")"
+count_blits "$ref16_label" "$build/bench/reference_saver.exe" 16 "$(windows_path "$out/count-blits.txt")"
 
 runs=(zimro ref1 ref16)
 for round in $(seq 1 "$rounds"); do
@@ -280,7 +304,7 @@ else
 fi
 probe summarize "$results" "$out/summary.md" --zimro "$zimro_label" \
   --reference "$ref1_label" --floor "$ref16_label" --load "$load" \
-  --note "$wine_version on a ${width}×${height} virtual X display, ${rounds} rounds of a ${seconds} s CPU window after ${warmup} s"
+  --note "$wine_version on a ${width}×${height} virtual X display, ${rounds} round$([ "$rounds" = 1 ] || echo s) of a ${seconds} s CPU window after ${warmup} s"
 status=$?
 echo
 echo "bench: table written to $out/summary.md"

@@ -6,6 +6,8 @@
                while, unfolded across bounces into ticks per second
   exit-latency time from a key press sent with xdotool to the exit of a pid
   picture-colours  the picture's main colours, for bench/xwatch.c
+  blits        pixels copied per move of the picture, from a log of Wine's
+               bitblt channel
   summarize    the table of min / median / max and the goals from bench.sh's
                results; exits 1 when a goal's figure is missing
 """
@@ -108,8 +110,46 @@ def cpu(args):
     values["cpu_total"] = percent(sum(used[pid] for _, pid in main))
     values["cpu_others"] = percent(others_used)
     values["switches_per_s"] = f"{switches / elapsed:.1f}"
+    for label, pid in main:
+        values[f"switches_{label}_per_s"] = f"{after[pid].switches_since(before[pid]) / elapsed:.1f}"
     values["cpu_window_s"] = f"{elapsed:.2f}"
     emit(**values)
+    return 0
+
+
+# --- blits ------------------------------------------------------------------
+
+def blits(args):
+    """Wine's bitblt channel logs every blit with its destination DC and
+    rectangle. The window's DC is the one most blits go to; a move is a blit
+    there at another place than the one before, and the pixels are those of
+    every blit there."""
+    import re
+    pattern = re.compile(r"NtGdiStretchBlt .* dst (0x[0-9a-f]+) log=(-?\d+),(-?\d+) (\d+)x(\d+)")
+    found = []
+    with open(args.log, errors="replace") as f:
+        for line in f:
+            m = pattern.search(line)
+            if m:
+                found.append((m.group(1), int(m.group(2)), int(m.group(3)),
+                              int(m.group(4)) * int(m.group(5))))
+    if not found:
+        emit(pixels_per_move="nan", moves=0)
+        return 0
+    counts = {}
+    for dc, *_ in found:
+        counts[dc] = counts.get(dc, 0) + 1
+    window = max(counts, key=counts.get)
+    pixels = moves = 0
+    place = None
+    for dc, x, y, area in found:
+        if dc != window:
+            continue
+        pixels += area
+        if (x, y) != place:
+            moves += 1
+            place = (x, y)
+    emit(pixels_per_move=f"{pixels / moves:.0f}" if moves else "nan", moves=moves)
     return 0
 
 
@@ -292,45 +332,73 @@ def picture_colours(args):
 # --- summarize ----------------------------------------------------------------
 
 ROWS = [
-    ("cpu_total", "CPU %: program + wineserver + Xvfb", 2),
-    ("cpu_prog", "  of which the program", 2),
-    ("cpu_server", "  of which wineserver", 2),
-    ("cpu_xvfb", "  of which Xvfb", 2),
-    ("cpu_others", "CPU %: other Wine processes (holder, explorer, services)", 2),
-    ("ticks_per_s", "ticks/s (own count; Zimro: sampled from the screen)", 1),
-    ("sampled_ticks_per_s", "ticks/s sampled from the screen", 1),
-    ("cpu_us_per_tick", "CPU µs per tick (total)", 1),
-    ("switches_per_tick", "context switches per tick: program + wineserver + Xvfb", 2),
-    ("map_ms", "start → full-screen window mapped, ms", 1),
-    ("visible_ms", "start → picture first visible on the screen, ms", 1),
-    ("exit_ms", "key press → process exit, ms", 1),
-    ("vmhwm_kb", "peak resident (VmHWM), kB", 0),
-    ("rss_before_kb", "resident before (VmRSS), kB", 0),
-    ("rss_after_kb", "resident after (VmRSS), kB", 0),
-    ("rss_growth_kb", "resident growth, kB", 0),
-    ("private_before_kb", "private bytes before (GetProcessMemoryInfo), kB", 0),
-    ("private_after_kb", "private bytes after, kB", 0),
-    ("private_growth_kb", "private bytes growth, kB", 0),
-    ("gdi_before", "GDI objects before (GetGuiResources)", 0),
-    ("gdi_after", "GDI objects after", 0),
-    ("user_before", "USER objects before (GetGuiResources)", 0),
-    ("user_after", "USER objects after", 0),
-    ("handles_before", "kernel handles before", 0),
-    ("handles_after", "kernel handles after", 0),
-    ("exe_bytes", "executable size, bytes", 0),
-    ("exe64_bytes", "executable size, 64-bit build, bytes", 0),
+    ("cpu_total", "CPU %: program + wineserver + Xvfb", 2,
+     "processor time of the three over the CPU window, as % of one core: what the drawing costs"),
+    ("cpu_prog", "  of which the program", 2, "the program's own share"),
+    ("cpu_server", "  of which wineserver", 2,
+     "Wine's server, which answers the program's window and message calls"),
+    ("cpu_xvfb", "  of which Xvfb", 2, "the X server, which receives the pixels"),
+    ("cpu_others", "CPU %: other Wine processes (holder, explorer, services)", 2,
+     "the prefix's other processes, never in the total"),
+    ("ticks_per_s", "ticks/s (own count; Zimro: sampled from the screen)", 1,
+     "moves of the picture per second: the reference counts its own, Zimro's are read off "
+     "the screen"),
+    ("sampled_ticks_per_s", "ticks/s sampled from the screen", 1,
+     "the same read off the screen for every program, a check on the count"),
+    ("cpu_us_per_tick", "CPU µs per tick (total)", 1,
+     "the CPU total divided by the ticks: the cost of one move, which a timer that fires "
+     "more often does not inflate"),
+    ("switches_per_tick", "context switches per tick: program + wineserver + Xvfb", 2,
+     "times the three left the processor per move, all of them"),
+    ("work_switches_per_tick", "context switches per tick: program + wineserver", 2,
+     "the same without Xvfb: the wake-ups the program's own calls cost, which the machine's "
+     "speed and load do not move"),
+    ("pixels_per_move", "pixels copied per move", 0,
+     "pixels of every blit onto the window while the picture moved, per move, from a short "
+     "run logging Wine's blits"),
+    ("map_ms", "start → full-screen window mapped, ms", 1,
+     "from the start of the program to the X server mapping its window"),
+    ("visible_ms", "start → picture first visible on the screen, ms", 1,
+     "from the start to the first capture of the screen that shows the picture"),
+    ("exit_ms", "key press → process exit, ms", 1,
+     "from a key sent to the X server to the end of the process"),
+    ("vmhwm_kb", "peak resident (VmHWM), kB", 0, "the most memory the process ever held"),
+    ("rss_before_kb", "resident before (VmRSS), kB", 0, "resident memory before the CPU window"),
+    ("rss_after_kb", "resident after (VmRSS), kB", 0, "the same after it"),
+    ("rss_growth_kb", "resident growth, kB", 0, "after minus before"),
+    ("private_before_kb", "private bytes before (GetProcessMemoryInfo), kB", 0,
+     "memory of the process alone, before the CPU window"),
+    ("private_after_kb", "private bytes after, kB", 0, "the same after it"),
+    ("private_growth_kb", "private bytes growth, kB", 0, "after minus before"),
+    ("gdi_before", "GDI objects before (GetGuiResources)", 0, "drawing objects the process holds"),
+    ("gdi_after", "GDI objects after", 0, "the same after the CPU window"),
+    ("user_before", "USER objects before (GetGuiResources)", 0,
+     "window-system objects the process holds"),
+    ("user_after", "USER objects after", 0, "the same after the CPU window"),
+    ("handles_before", "kernel handles before", 0, "kernel handles the process holds"),
+    ("handles_after", "kernel handles after", 0, "the same after the CPU window"),
+    ("exe_bytes", "executable size, bytes", 0, "the file's size"),
+    ("exe64_bytes", "executable size, 64-bit build, bytes", 0, "the 64-bit build's"),
 ]
 GROWTH_TOLERANCE_KB = 100
 
 # Figures compared with the same-cadence reference in each round: the goal
-# is a ceiling on the median of the per-round ratios Zimro / reference.
+# is a ceiling on the median of the per-round ratios Zimro / reference. The
+# work of a tick is a count that the machine's speed does not move, so it may
+# exceed the reference's by 2 % at most; the CPU time of the same work
+# scatters by some 15 % from run to run, so its ceiling is the median's.
 RATIO_GOALS = [
-    ("cpu_us_per_tick", "CPU per tick", 1.00),
+    ("work_switches_per_tick", "Work per tick: context switches of the program and the wineserver",
+     1.02),
+    ("pixels_per_move", "Work per tick: pixels copied per move", 1.02),
+    ("cpu_us_per_tick", "CPU time per tick", 1.05),
     ("vmhwm_kb", "Peak resident memory", 1.02),
     ("map_ms", "Start → window mapped", 1.05),
     ("visible_ms", "Start → picture first visible", 1.10),
     ("exit_ms", "Key press → exit", 1.10),
 ]
+# Counted in one round only: they do not vary from run to run.
+MEASURED_ONCE = {"pixels_per_move"}
 EXE_LIMIT = 240000
 
 
@@ -413,13 +481,19 @@ def summarize(args):
     headline = None
     for metric, name, limit in RATIO_GOALS:
         ratios = round_ratios(metric)
-        # A round that lost the figure counts as not measured for the goal.
-        complete = len(ratios) == len(rounds) and ratios
+        # A round that lost the figure counts as not measured for the goal;
+        # the pixels are counted in the first round only.
+        wanted = 1 if metric in MEASURED_ONCE else len(rounds)
+        complete = len(ratios) >= wanted and ratios
         ratio = statistics.median(ratios) if complete else float("nan")
         if metric == "cpu_us_per_tick":
             headline = ratio
-        goals.append(f"- {name} ≤ {limit:.2f} × the same-cadence reference: per-round ratio "
-                     f"(min / median / max) {spread(ratios, 3)}: "
+        bound = (f"at most the same-cadence reference's + {round(limit * 100 - 100)} %"
+                 if metric.startswith(("work_", "pixels_")) else
+                 f"≤ {limit:.2f} × the same-cadence reference")
+        figures = (f"ratio {ratios[0]:.3f} (counted once)" if metric in MEASURED_ONCE and ratios
+                   else f"per-round ratio (min / median / max) {spread(ratios, 3)}")
+        goals.append(f"- {name} {bound}: {figures}: "
                      f"{verdict(name, ratio, finite(ratio) and ratio <= limit)}.")
     exe = median(zimro, "exe_bytes")
     goals.append(f"- Zimro.scr (32-bit) ≤ {EXE_LIMIT:,} bytes: "
@@ -486,7 +560,7 @@ def summarize(args):
         "",
         "| figure | " + " | ".join(programs) + " |",
         "|---|" + "---|" * len(programs)]
-    for metric, label, digits in ROWS:
+    for metric, label, digits, _ in ROWS:
         if not any(values(p, metric) for p in programs):
             continue
         lines.append(f"| {label} | " + " | ".join(cell(p, metric, digits) for p in programs)
@@ -501,6 +575,10 @@ def summarize(args):
             ref = in_round(r, same, metric)
             cells.append(f"{z / ref:.3f}" if finite(z) and finite(ref) and ref > 0 else "–")
         lines.append(f"| {r} | " + " | ".join(cells) + " |")
+    lines += ["", "What the rows are:", ""]
+    for metric, label, _, meaning in ROWS:
+        if any(values(p, metric) for p in programs):
+            lines.append(f"- {label.strip()}: {meaning}.")
     lines += ["", "## Goals", ""] + goals + [""]
     if unmeasured:
         lines.append("Not measured: " + ", ".join(unmeasured) + ".")
@@ -535,6 +613,10 @@ def main():
     p.add_argument("--twips-per-pixel", type=float, default=15)
     p.add_argument("--dump")
     p.set_defaults(run=track)
+
+    p = sub.add_parser("blits")
+    p.add_argument("log")
+    p.set_defaults(run=blits)
 
     p = sub.add_parser("exit-latency")
     p.add_argument("--pid", type=int, required=True)

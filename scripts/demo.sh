@@ -2,7 +2,8 @@
 # Runs every mode of the saver under Wine on a virtual display and takes a
 # screenshot of each into build/screenshots/: the full-screen saver, the
 # password prompt over it, the change-password dialog over a host, the
-# preview in the host's window, and the setup dialog; then all of it again
+# preview in the host's window, and the setup dialog, and the three dialogs
+# at 96, 120 and 144 DPI into dpi96/, dpi120/ and dpi144/; then all of it again
 # under a window manager in a prefix as Wine makes it, with an xterm open,
 # into build/screenshots/desktop/.
 set -uo pipefail
@@ -96,6 +97,35 @@ setup=$!
 wait_for '^Zimro Screensaver Setup$' && sleep 1 && shot 5-setup
 xdotool key Return
 ended "$setup"
+
+# The three dialogs again at other densities; a program reads the density
+# when it starts.
+for dpi in 96 120 144; do
+  echo "demo: the dialogs at $dpi DPI"
+  mkdir -p "$shots/dpi$dpi"
+  rm -f "$shots/dpi$dpi"/*.png
+  wine_reg add "$desktop" /v LogPixels /t REG_DWORD /d "$dpi" /f
+  wine_reg add "$settings" /v Password /t REG_SZ /d DEMO /f
+  wine_reg add "$desktop" /v ScreenSaveUsePassword /t REG_SZ /d 1 /f
+  wine "$scr" /s </dev/null >/dev/null 2>&1 &
+  saver=$!
+  wait_for '^Screen Saver Main Form$' && sleep 1
+  xdotool key a
+  sleep 1.5
+  shot "dpi$dpi/2-password-prompt"
+  kill "$saver" 2>/dev/null; wait "$saver" 2>/dev/null
+  wine_reg delete "$settings" /f
+  wine_reg delete "$desktop" /v ScreenSaveUsePassword /f
+  wine "$scr" /a </dev/null >/dev/null 2>&1 &
+  change=$!
+  wait_for '^Zimro Screen Saver Password$' && sleep 1 && shot "dpi$dpi/3-change-password"
+  kill "$change" 2>/dev/null; wait "$change" 2>/dev/null
+  wine "$scr" /c </dev/null >/dev/null 2>&1 &
+  setup=$!
+  wait_for '^Zimro Screensaver Setup$' && sleep 1 && shot "dpi$dpi/5-setup"
+  kill "$setup" 2>/dev/null; wait "$setup" 2>/dev/null
+done
+wine_reg add "$desktop" /v LogPixels /t REG_DWORD /d 96 /f
 wine_env_stop
 }
 

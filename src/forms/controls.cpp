@@ -164,7 +164,8 @@ int LineWidth(HDC dc, std::string_view text) {
 
 }  // namespace
 
-Label::Label(Form& form, ControlLayout layout, bool autoSize) : Control(form, layout), autoSize_(autoSize) {
+Label::Label(Form& form, ControlLayout layout, bool autoSize, LabelAlignment alignment)
+    : Control(form, layout), autoSize_(autoSize), alignment_(alignment) {
   form.Add(this);
 }
 
@@ -213,21 +214,52 @@ std::vector<Label::Line> Label::Lines(HDC dc, int width) {
   return lines;
 }
 
+SelectedObject Label::SelectTextFont(HDC dc, const RECT& client) {
+  HFONT own = font();
+  if (autoSize_) return Select(dc, own);
+  const std::string text = Text();
+  if (text == fittedText_ && client.right == fittedClient_.cx && client.bottom == fittedClient_.cy)
+    return Select(dc, fitted_ ? fitted_.get() : own);
+  fittedText_ = text;
+  fittedClient_ = {client.right, client.bottom};
+  fitted_.reset();
+  // The layouts hold a label's lines at 96 DPI; at another density its
+  // face's widths need not scale with it (a stand-in's differ from the
+  // face's by the text), and a line that no longer fits wraps onto a line
+  // the label has no room for. A smaller size keeps the lines as they were.
+  LOGFONTA lf{};
+  if (!GetObjectA(own, sizeof lf, &lf)) return Select(dc, own);
+  SelectedObject selected = Select(dc, own);
+  for (;;) {
+    TEXTMETRICA metrics{};
+    GetTextMetricsA(dc, &metrics);
+    const size_t lines = Lines(dc, client.right).size();
+    if (lines <= 1 || static_cast<LONG>(lines) * metrics.tmHeight <= client.bottom) break;
+    const LONG smaller = std::abs(lf.lfHeight) - 1;
+    if (smaller < 6) break;
+    lf.lfHeight = lf.lfHeight < 0 ? -smaller : smaller;
+    UniqueFont next(CreateFontIndirectA(&lf));
+    if (!next) break;
+    selected.reset();
+    selected = Select(dc, next.get());
+    fitted_ = std::move(next);
+  }
+  return selected;
+}
+
 SIZE Label::TextExtent() {
   if (!hwnd_) return {};
   RECT client{};
   GetClientRect(hwnd_, &client);
-  HDC dc = GetDC(hwnd_);
-  HGDIOBJ old = SelectObject(dc, font());
+  WindowDC dc = ClientDC(hwnd_);
+  SelectedObject font = SelectTextFont(dc.get(), client);
   TEXTMETRICA metrics{};
-  GetTextMetricsA(dc, &metrics);
+  GetTextMetricsA(dc.get(), &metrics);
   SIZE extent{0, 0};
-  for (const Line& line : Lines(dc, client.right)) {
+  for (const Line& line : Lines(dc.get(), client.right)) {
     extent.cx = std::max<LONG>(extent.cx, line.width);
     extent.cy += metrics.tmHeight;
   }
-  SelectObject(dc, old);
-  ReleaseDC(hwnd_, dc);
   return extent;
 }
 
@@ -239,20 +271,25 @@ void Label::Paint(HDC dc) {
                                                      reinterpret_cast<WPARAM>(dc),
                                                      reinterpret_cast<LPARAM>(hwnd_)));
   FillRect(dc, &client, brush ? brush : GetSysColorBrush(COLOR_BTNFACE));
-  HGDIOBJ old = SelectObject(dc, font());
+  SelectedObject font = SelectTextFont(dc, client);
   SetBkMode(dc, TRANSPARENT);
   if (!IsWindowEnabled(hwnd_)) SetTextColor(dc, GetSysColor(COLOR_GRAYTEXT));
   TEXTMETRICA metrics{};
   GetTextMetricsA(dc, &metrics);
   const bool hidePrefix = (SendMessageA(hwnd_, WM_QUERYUISTATE, 0, 0) & UISF_HIDEACCEL) != 0;
+  const std::vector<Line> lines = Lines(dc, client.right);
   int y = 0;
-  for (const Line& line : Lines(dc, client.right)) {
+  if (alignment_ == LabelAlignment::LeftMiddle) {
+    const LONG tall = static_cast<LONG>(lines.size()) * metrics.tmHeight;
+    y = static_cast<int>(std::max<LONG>(0, (client.bottom - tall) / 2));
+  }
+  for (const Line& line : lines) {
     RECT r{0, y, client.right, y + metrics.tmHeight};
     DrawTextA(dc, line.text.c_str(), static_cast<int>(line.text.size()), &r,
-              DT_SINGLELINE | DT_EXPANDTABS | DT_NOCLIP | (hidePrefix ? DT_HIDEPREFIX : 0));
+              DT_SINGLELINE | DT_EXPANDTABS | DT_NOCLIP | (hidePrefix ? DT_HIDEPREFIX : 0) |
+                  (alignment_ == LabelAlignment::Centre ? DT_CENTER : DT_LEFT));
     y += metrics.tmHeight;
   }
-  SelectObject(dc, old);
 }
 
 LRESULT CALLBACK Label::WindowProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {

@@ -83,11 +83,16 @@ class Control {
   UniqueBrush brush_;
 };
 
+// Where a label's lines stand: from its top left, centred in its width, or
+// from its left in the middle of its height.
+enum class LabelAlignment { Left, Centre, LeftMiddle };
+
 // A label: static text with the form's colours, wrapping at its width. It
 // lays its lines out itself, so that they break where they do on Windows.
 class Label : public Control {
  public:
-  Label(Form& form, ControlLayout layout, bool autoSize = false);
+  Label(Form& form, ControlLayout layout, bool autoSize = false,
+        LabelAlignment alignment = LabelAlignment::Left);
   ~Label() override;
   HBRUSH OnColor(HDC dc) override;
   // The character after a single "&" in the caption, upper-cased; 0 when
@@ -106,11 +111,20 @@ class Label : public Control {
     std::string text;
     int width;
   };
-  // The caption's lines in the client width, measured on `dc` with the font.
+  // The caption's lines in the client width, measured on `dc` with the font
+  // selected into it.
   std::vector<Line> Lines(HDC dc, int width);
+  // The label's font, or a smaller size of its face where the caption's
+  // lines would not all fit the client area in it; selects it into `dc`.
+  SelectedObject SelectTextFont(HDC dc, const RECT& client);
   void Paint(HDC dc);
 
   bool autoSize_;
+  LabelAlignment alignment_;
+  // The smaller size, and the caption and client size it was fitted to.
+  UniqueFont fitted_;
+  std::string fittedText_;
+  SIZE fittedClient_{-1, -1};
 };
 
 struct TextBoxOptions {

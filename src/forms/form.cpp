@@ -232,6 +232,30 @@ LOGFONTA FontOf(const char* face, int pixels, bool bold) {
   return lf;
 }
 
+// Whether an installed face draws at every size, as an outline face does,
+// rather than at the few sizes of a bitmap face.
+bool Scalable(const char* face) {
+  const LOGFONTA lf = FontOf(face, 16, false);
+  UniqueFont font(CreateFontIndirectA(&lf));
+  HDC screen = GetDC(nullptr);
+  HGDIOBJ old = SelectObject(screen, font.get());
+  TEXTMETRICA metrics{};
+  GetTextMetricsA(screen, &metrics);
+  SelectObject(screen, old);
+  ReleaseDC(nullptr, screen);
+  return (metrics.tmPitchAndFamily & (TMPF_VECTOR | TMPF_TRUETYPE)) != 0;
+}
+
+// The first of them that is installed and scalable, looked for once.
+const char* ScalableStandInFace() {
+  static const char* const chosen = [] {
+    for (const char* face : kStandInFaces)
+      if (FontInstalled(face) && Scalable(face)) return face;
+    return static_cast<const char*>(nullptr);
+  }();
+  return chosen;
+}
+
 constexpr char kSample[] = "abcdefghijklmnopqrstuvwxyz ABCDEFGHIJKLMNOPQRSTUVWXYZ 0123456789";
 
 int SampleWidth(const char* face, int pixels, bool bold) {
@@ -246,8 +270,11 @@ int SampleWidth(const char* face, int pixels, bool bold) {
   return size.cx;
 }
 
-// How wide the sample is in MS Sans Serif, the face the layouts were made
-// with: a bitmap face, it grows in steps of pixel height.
+// The density the layouts were made at.
+constexpr int kLayoutDpi = 96;
+
+// How wide the sample is in MS Sans Serif at 96 DPI, the face the layouts
+// were made with: a bitmap face, it grows in steps of pixel height.
 int MsSansSerifSampleWidth(int pixels, bool bold) {
   const int step = pixels < 13 ? 0 : pixels < 16 ? 1 : pixels < 32 ? 2 : 3;
   constexpr int kRegular[] = {389, 481, 581, 1162};
@@ -267,14 +294,26 @@ HFONT Form::Font(const FontStyle& style) {
   HDC screen = GetDC(nullptr);
   const int dpi = GetDeviceCaps(screen, LOGPIXELSY);
   ReleaseDC(nullptr, screen);
-  int pixels = static_cast<int>(std::lround(style.points * static_cast<float>(dpi) / 72.0f));
+  const auto pixelsAt = [&style](int density) {
+    return static_cast<int>(std::lround(style.points * static_cast<float>(density) / 72.0f));
+  };
+  int pixels = pixelsAt(dpi);
   const char* face = style.face;
-  if (!FontInstalled(face) && StandInFace()) {
-    face = StandInFace();
+  // The layouts were made at 96 DPI. A bitmap face has sizes for one density
+  // only: at another its nearest size is far from the layout's scale (MS Sans
+  // Serif gave 12 pt at 144 DPI the height of 12 pt at 96), and text that
+  // small wraps otherwise, so a scalable face stands in there.
+  const bool missing = !FontInstalled(face);
+  const bool unscaled = !missing && dpi != kLayoutDpi && !Scalable(face);
+  const char* standIn = dpi == kLayoutDpi ? StandInFace() : ScalableStandInFace();
+  if ((missing || unscaled) && standIn) {
+    face = standIn;
     if (lstrcmpiA(style.face, "MS Sans Serif") == 0) {
-      // No wider than the face the layout was made for, with a margin: a
-      // face's widths vary with the text, and the boxes leave little room.
-      const int limit = MsSansSerifSampleWidth(pixels, style.bold) * 97 / 100;
+      // No wider than the face the layout was made for at this density's
+      // scale, with a margin: a face's widths vary with the text, and the
+      // boxes leave little room (a label fits itself the rest of the way).
+      const int limit =
+          MsSansSerifSampleWidth(pixelsAt(kLayoutDpi), style.bold) * dpi / kLayoutDpi * 97 / 100;
       while (pixels > 6 && SampleWidth(face, pixels, style.bold) > limit) --pixels;
     }
   }
@@ -477,7 +516,13 @@ Control* Form::Find(int id) const {
 bool Form::PreTranslate(MSG& msg) {
   if (!layout_.dialogKeys || !hwnd_) return false;
   if (HandleAccessKey(msg)) return true;
-  return IsDialogMessageA(hwnd_, &msg) != FALSE;
+  const bool handled = IsDialogMessageA(hwnd_, &msg) != FALSE;
+  // Tab in a window that is no dialog: Wine's dialog manager moves the focus
+  // and takes every button's default style away, giving it back only when
+  // the focus lands on the default button; from a box the default button
+  // lost its frame for good, though Enter still pressed it.
+  if (handled && hwnd_ && msg.message == WM_KEYDOWN && msg.wParam == VK_TAB) KeepDefaultLook();
+  return handled;
 }
 
 // A label's access key moves the focus to the control declared next, or does
@@ -533,6 +578,18 @@ void Form::OnCommand(int id, int code, HWND control) {
     return;
   }
   if (Control* c = Find(id)) c->OnCommand(code);
+}
+
+// The default button shows its frame unless another push button has the
+// focus.
+void Form::KeepDefaultLook() {
+  HWND button = defaultButton_ ? defaultButton_->hwnd() : nullptr;
+  if (!button) return;
+  HWND focus = GetFocus();
+  for (CommandButton* other : buttons_)
+    if (other != defaultButton_ && other->hwnd() == focus) return;
+  if ((GetWindowLongA(button, GWL_STYLE) & BS_TYPEMASK) != BS_DEFPUSHBUTTON)
+    SendMessageA(button, BM_SETSTYLE, BS_DEFPUSHBUTTON, TRUE);
 }
 
 void Form::Paint(HDC dc) {

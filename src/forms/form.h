@@ -159,6 +159,8 @@ class Form {
   void DisableAlso(HWND window);
   void Paint(HDC dc);
   void OnCommand(int id, int code, HWND control);
+  // The default button's frame, as a dialog keeps it.
+  void KeepDefaultLook();
   bool HandleAccessKey(const MSG& msg);
   void DisableOthers();
   void ReenableOthers();

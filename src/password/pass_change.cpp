@@ -43,7 +43,10 @@ constexpr char kNotSaved[] =
 PassChange::PassChange()
     : Form(FormLayout{.caption = "Zimro Screen Saver Password",
                     .clientWidth = 5040,
-                    .clientHeight = 1920,
+                    // 1920 left 48 twips under the buttons, which at 144 DPI
+                    // looked like none; the space under them is now that
+                    // above the first label.
+                    .clientHeight = 1992,
                     .border = forms::BorderStyle::FixedDialog,
                     .controlBox = true,
                     .showInTaskbar = false,

@@ -20,6 +20,10 @@ constexpr FontStyle kHeadlineStandIn{.face = "Tahoma", .points = 15, .bold = tru
 constexpr FontStyle kHeadlineFont{
     .face = "InkaBod", .points = 24, .bold = false, .standIn = &kHeadlineStandIn};
 constexpr FontStyle kInfoFont{.face = "MS Sans Serif", .points = 9.75f, .bold = false};
+// The information lines read as one centred block, as their places lay them
+// out: their text keeps the middle of the form also where a face fills its
+// label less than the layout's did.
+constexpr forms::LabelAlignment kCentred = forms::LabelAlignment::Centre;
 
 }  // namespace
 
@@ -35,15 +39,22 @@ Configuration::Configuration()
       // The only control that takes the focus comes first in the tab order.
       CmdOK(*this, {.left = 1200, .top = 2160, .width = 1200, .height = 432, .caption = "&OK"}),
       Label1(*this, {.left = 480, .top = 0, .width = 2895, .height = 495,
-                     .caption = "No set-up needed.", .font = kHeadlineFont, .foreColor = kBlue}),
+                     .caption = "No set-up needed.", .font = kHeadlineFont, .foreColor = kBlue},
+             // The label starts at the caption; its text keeps off it, in
+             // the middle of the band above the separator.
+             /*autoSize=*/false, forms::LabelAlignment::LeftMiddle),
       lblInfo1(*this, {.left = 120, .top = 600, .width = 3375, .height = 375,
-                       .caption = "To find out how to get a personalised", .font = kInfoFont}),
+                       .caption = "To find out how to get a personalised", .font = kInfoFont},
+               /*autoSize=*/false, kCentred),
       lblInfo2(*this, {.left = 240, .top = 840, .width = 3135, .height = 375,
-                       .caption = "version of this screensaver e-mail", .font = kInfoFont}),
+                       .caption = "version of this screensaver e-mail", .font = kInfoFont},
+               /*autoSize=*/false, kCentred),
       lblInfo3(*this, {.left = 720, .top = 1200, .width = 2175, .height = 255,
-                       .caption = "info@vandrel.example", .font = kInfoFont, .foreColor = kBlue}),
+                       .caption = "info@vandrel.example", .font = kInfoFont, .foreColor = kBlue},
+               /*autoSize=*/false, kCentred),
       lblInfo4(*this, {.left = 600, .top = 1560, .width = 2535, .height = 255,
-                       .caption = "with the subject line \"SS info\"", .font = kInfoFont}) {
+                       .caption = "with the subject line \"SS info\"", .font = kInfoFont},
+               /*autoSize=*/false, kCentred) {
   // Each pair, a dark line with a white one 15 twips below, is one etched
   // separator: under the headline, and above the button.
   AddLine({.x1 = 135, .y1 = 540, .x2 = 3510, .y2 = 540});

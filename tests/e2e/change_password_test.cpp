@@ -327,7 +327,13 @@ TEST_P(OkPressed, SavesOrExplainsWhyNot) {
   ASSERT_NE(d.window, nullptr) << "no dialog";
   if (*c.old) Fill(d, d.text1, 'O', c.old);
   if (*c.entered) Fill(d, d.text2, 'N', c.entered);
-  if (*c.again) Fill(d, d.text3, 'R', c.again);
+  if (*c.again) {
+    Fill(d, d.text3, 'R', c.again);
+    // Back to the box before by Shift+Tab, which moves the focus as a
+    // dialog does; Enter there still presses OK.
+    PressKeys({VK_SHIFT, VK_TAB});
+    EXPECT_TRUE(FocusComesTo(d.window, d.text2));
+  }
   PressKey(VK_RETURN);
 
   if (c.outcome == Outcome::Saved) {
@@ -340,6 +346,11 @@ TEST_P(OkPressed, SavesOrExplainsWhyNot) {
   EXPECT_TRUE(IsWindowVisible(d.window));
   const bool backToOld = c.outcome == Outcome::WrongOld || c.stored;
   EXPECT_TRUE(FocusComesTo(d.window, backToOld ? d.text1 : d.text2));
+  // OK is still the default button after Tab, the message box and the
+  // focus coming back, and shows it.
+  EXPECT_TRUE(WaitFor(
+      [&] { return (GetWindowLongA(d.ok, GWL_STYLE) & BS_TYPEMASK) == BS_DEFPUSHBUTTON; }, 2000ms))
+      << "OK lost its default frame to the message box";
   EXPECT_EQ(Stored(), before);
   // The boxes were emptied once the message box had gone: entries typed now
   // after whatever each box holds are saved as they are, where anything left

@@ -1,7 +1,8 @@
-// The real Zimro.scr at 96, 120 and 144 DPI: every dialog's layout is in
-// twips, so at each density its client area and its controls take the
+// The real Zimro.scr at 96, 120, 144, 168 and 192 DPI: every dialog's layout
+// is in twips, so at each density its client area and its controls take the
 // pixels their twips make at that density's twips per pixel, and it is
-// placed with that density's values; the preview box still fills its area.
+// placed with that density's values; every label shows on the screen the
+// lines it has at 96 DPI; the preview box still fills its area.
 #include <gtest/gtest.h>
 #include <windows.h>
 
@@ -15,8 +16,10 @@
 #include <string>
 #include <thread>
 #include <tuple>
+#include <utility>
 #include <vector>
 
+#include "densities.h"
 #include "driver.h"
 #include "host_window.h"
 #include "prompt.h"
@@ -26,21 +29,15 @@ namespace {
 
 constexpr char kSetupTitle[] = "Zimro Screensaver Setup";
 
-struct Density {
-  const char* name;
-  DWORD dpi;
-  int twipsPerPixel;
-};
-
-const Density kDensities[] = {{"Dpi96", 96, 15}, {"Dpi120", 120, 12}, {"Dpi144", 144, 10}};
+using test_support::Density;
+using test_support::kDensities;
 
 // The forms layer puts each twips value, a position or a size on its own, at
 // the nearest pixel, a half going up (away from zero: every value here is
 // positive); a control's right edge is its rounded left plus its rounded
-// width. Of the layouts' own values only those at 144 DPI (10 twips per
-// pixel) fall on halves.
-int Pixels(double twips, int twipsPerPixel) {
-  return static_cast<int>(std::floor(twips / twipsPerPixel + 0.5));
+// width. At 144 DPI (10 twips per pixel) and 168 DPI values fall on halves.
+int Pixels(double twips, float scale) {
+  return static_cast<int>(std::lround(static_cast<float>(twips) / scale));
 }
 
 struct ControlRow {
@@ -54,6 +51,8 @@ struct ControlRow {
   float points = 0;
   // Where the caption has two lines: what the layout puts on the first.
   const char* firstLine = nullptr;
+  // Its text stands centred on the form, as the labels' places make it.
+  bool centred = false;
 };
 
 struct LineRow {
@@ -115,13 +114,13 @@ const DialogCase kDialogs[] = {
      .start = Start::ChangeWithoutHost,
      .placement = Placement::CentredOnScreen,
      .clientWidth = 5040,
-     .clientHeight = 1920,
+     .clientHeight = 1992,
      .controls = kPassChange},
     {.name = "PassChangeOverHost",
      .start = Start::ChangeOverHost,
      .placement = Placement::OverHost,
      .clientWidth = 5040,
-     .clientHeight = 1920,
+     .clientHeight = 1992,
      .controls = kPassChange},
     {.name = "Configuration",
      .start = Start::Setup,
@@ -133,14 +132,14 @@ const DialogCase kDialogs[] = {
      .controls = {{"CmdOK", "Button", "&OK", 1200, 2160, 1200, 432},
                   {"Label1", "Static", "No set-up needed.", 480, 0, 2895, 495},
                   {"lblInfo1", "Static", "To find out how to get a personalised", 120, 600, 3375,
-                   375, false, "MS Sans Serif", 9.75f},
+                   375, false, "MS Sans Serif", 9.75f, nullptr, true},
                   {"lblInfo2", "Static", "version of this screensaver e-mail", 240, 840, 3135, 375,
-                   false, "MS Sans Serif", 9.75f},
+                   false, "MS Sans Serif", 9.75f, nullptr, true},
                   {"lblInfo4", "Static", "with the subject line \"SS info\"", 600, 1560, 2535, 255,
-                   false, "MS Sans Serif", 9.75f},
+                   false, "MS Sans Serif", 9.75f, nullptr, true},
                   // The contact address is the program's own choice.
                   {"lblInfo3", "Static", nullptr, 720, 1200, 2175, 255, false, "MS Sans Serif",
-                   9.75f}},
+                   9.75f, nullptr, true}},
      .lines = {{"Line1", 135, 3510, 540, false},
                {"Line2", 120, 3525, 555, true},
                {"Line3", 120, 3495, 1965, false},
@@ -192,6 +191,71 @@ std::vector<std::string> LinesOf(const ControlRow& label, const std::string& cap
   return {first, rest == std::string::npos ? "" : caption.substr(rest)};
 }
 
+// A label's text as the screen shows it: its lines of ink from top to
+// bottom, each with its height, its widest gap between inked columns and
+// where its ink ends.
+struct InkLine {
+  int height = 0;
+  int widestGap = 0;
+  int left = -1;              // the first inked column, in the area
+  int right = 0, bottom = 0;  // one past the last inked column and row
+};
+
+// The lines of text drawn in `area`: rows of ink apart from each other, the
+// background being the area's commonest colour. An access key's underline
+// (a band a row or two high) belongs to the line above it.
+std::vector<InkLine> ReadLines(const Capture& area) {
+  std::vector<std::uint32_t> sorted = area.pixels;
+  std::sort(sorted.begin(), sorted.end());
+  std::uint32_t background = 0;
+  size_t most = 0;
+  for (size_t i = 0; i < sorted.size();) {
+    size_t j = i;
+    while (j < sorted.size() && sorted[j] == sorted[i]) ++j;
+    if (j - i > most) most = j - i, background = sorted[i];
+    i = j;
+  }
+  const auto ink = [&](int x, int y) { return area.At(x, y) != background; };
+  const auto rowInked = [&](int y) {
+    for (int x = 0; x < area.width; ++x)
+      if (ink(x, y)) return true;
+    return false;
+  };
+  std::vector<std::pair<int, int>> bands;  // [top, bottom)
+  for (int y = 0; y < area.height;) {
+    if (!rowInked(y)) {
+      ++y;
+      continue;
+    }
+    int end = y;
+    while (end < area.height && rowInked(end)) ++end;
+    if (!bands.empty() && end - y <= 2 && y - bands.back().second <= 2)
+      bands.back().second = end;
+    else
+      bands.emplace_back(y, end);
+    y = end;
+  }
+  std::vector<InkLine> lines;
+  for (const auto& [top, bottom] : bands) {
+    int gap = -1;  // columns since the last inked one; -1 before the first
+    InkLine line{.height = bottom - top, .bottom = bottom};
+    for (int x = 0; x < area.width; ++x) {
+      bool inked = false;
+      for (int y = top; y < bottom && !inked; ++y) inked = ink(x, y);
+      if (!inked) {
+        if (gap >= 0) ++gap;
+        continue;
+      }
+      line.widestGap = std::max(line.widestGap, gap);
+      if (line.left < 0) line.left = x;
+      gap = 0;
+      line.right = x + 1;
+    }
+    lines.push_back(line);
+  }
+  return lines;
+}
+
 std::uint32_t Rgb(COLORREF colour) {
   return (GetRValue(colour) << 16) | (GetGValue(colour) << 8) | GetBValue(colour);
 }
@@ -239,20 +303,21 @@ class DpiLayout : public ::testing::TestWithParam<std::tuple<Density, DialogCase
   // Where the form's outer rectangle belongs, by the placement arithmetic
   // in twips at this density, then put at the nearest pixel.
   POINT ExpectedPlace(const RECT& outer) const {
-    const double tpp = density().twipsPerPixel;
-    const double width = (outer.right - outer.left) * tpp;
-    const double height = (outer.bottom - outer.top) * tpp;
+    const float scale = density().Scale();
+    const double width = static_cast<float>(outer.right - outer.left) * scale;
+    const double height = static_cast<float>(outer.bottom - outer.top) * scale;
     if (dialog().placement == Placement::OverHost) {
+      // The host's pixels go to twips with the state's whole twips per pixel.
+      const int tpp = density().StateTwipsPerPixel();
       RECT host{};
       GetWindowRect(host_->hwnd(), &host);
       const double left = (tpp * (host.right - host.left) - width) / 2 + tpp * host.left;
       const double top = tpp * (host.top + 60);
-      return {Pixels(left, density().twipsPerPixel), Pixels(top, density().twipsPerPixel)};
+      return {Pixels(left, scale), Pixels(top, scale)};
     }
-    const double screenWidth = GetSystemMetrics(SM_CXSCREEN) * tpp;
-    const double screenHeight = GetSystemMetrics(SM_CYSCREEN) * tpp;
-    return {Pixels(screenWidth / 2 - width / 2, density().twipsPerPixel),
-            Pixels(screenHeight / 2 - height / 2, density().twipsPerPixel)};
+    const double screenWidth = static_cast<float>(GetSystemMetrics(SM_CXSCREEN)) * scale;
+    const double screenHeight = static_cast<float>(GetSystemMetrics(SM_CYSCREEN)) * scale;
+    return {Pixels(screenWidth / 2 - width / 2, scale), Pixels(screenHeight / 2 - height / 2, scale)};
   }
 
   // The layout's controls among the form's children: by class and caption,
@@ -276,6 +341,67 @@ class DpiLayout : public ::testing::TestWithParam<std::tuple<Density, DialogCase
     return found;
   }
 
+  // The label's lines on the screen are those it has at 96 DPI: the
+  // caption's two sentences on two lines where the layout breaks it, else
+  // the whole caption on one; and the run of blanks between the sentences
+  // is at a break, inside no line (a gap of a few times the line's height
+  // is that run: words stand a third of it apart).
+  static void ExpectLinesAsAt96(HWND label, const ControlRow& row, bool sizedByText) {
+    const std::string caption = TextOf(label);
+    const std::vector<std::string> want = LinesOf(row, caption);
+    RECT area{};
+    GetWindowRect(label, &area);
+    // A label lower down may lie over this one's foot (the setup dialog's
+    // are taller than their lines and closer): the lines end above it.
+    for (HWND other : Children(GetParent(label))) {
+      RECT r{}, common{};
+      GetWindowRect(other, &r);
+      if (other != label && r.top > area.top && IntersectRect(&common, &r, &area))
+        area.bottom = r.top;
+    }
+    std::vector<InkLine> read;
+    const auto asAt96 = [&] {
+      if (read.size() != want.size()) return false;
+      for (const InkLine& line : read)
+        if (line.widestGap >= 2 * line.height) return false;
+      return true;
+    };
+    // Painting is done once the lines are there; a wrong layout stays wrong.
+    WaitFor(
+        [&] {
+          read = ReadLines(CaptureRect(area));
+          return asAt96();
+        },
+        3000ms, 50ms);
+    std::printf("    on the screen:");
+    for (const InkLine& line : read)
+      std::printf(" a line %d high, widest gap %d, to x %d;", line.height, line.widestGap,
+                  line.right);
+    std::printf("\n");
+    EXPECT_EQ(read.size(), want.size()) << "lines on the screen; at 96 DPI: \"" << want.front()
+                                        << (want.size() > 1 ? "\" / \"" + want.back() : "")
+                                        << "\"";
+    for (size_t i = 0; i < read.size(); ++i)
+      EXPECT_LT(read[i].widestGap, 2 * read[i].height)
+          << "line " << i + 1 << " holds the run of blanks between the sentences";
+    if (row.centred && read.size() == 1) {
+      // The text's middle on the form's, within 5 % of the form's width
+      // (the Parts place the labels so; lblInfo4's stands 3 px right of it
+      // at 96 DPI).
+      RECT client{};
+      HWND form = GetParent(label);
+      GetClientRect(form, &client);
+      POINT origin{0, 0};
+      ClientToScreen(form, &origin);
+      const int middle = area.left + (read.front().left + read.front().right) / 2 - origin.x;
+      std::printf("    text middle %d, the form's %ld\n", middle, client.right / 2);
+      EXPECT_LE(std::abs(middle - client.right / 2), std::max(3L, client.right * 5 / 100))
+          << "the text stands off the form's middle";
+    }
+    // Sized by its text, it holds all of its line.
+    if (sizedByText && !read.empty()) EXPECT_LE(read.front().bottom, area.bottom - area.top);
+  }
+
   std::unique_ptr<SaverProcess> run_;
   std::optional<HostWindow> host_;
   // Set before the run starts, 96 again once the case is over.
@@ -283,7 +409,7 @@ class DpiLayout : public ::testing::TestWithParam<std::tuple<Density, DialogCase
 };
 
 TEST_P(DpiLayout, TakesItsTwipsAtThisDensityAndItsPlace) {
-  const int tpp = density().twipsPerPixel;
+  const float tpp = density().Scale();
   const char* const at = density().name;
   HWND form = Open();
   ASSERT_NE(form, nullptr) << "no " << dialog().name;
@@ -311,13 +437,19 @@ TEST_P(DpiLayout, TakesItsTwipsAtThisDensityAndItsPlace) {
     const RECT r = InParent(controls[i]);
     const int width = r.right - r.left, height = r.bottom - r.top;
     SIZE expected{Pixels(row.width, tpp), Pixels(row.height, tpp)};
-    if (row.autoSize) expected = TextExtent(row, row.text, density().dpi, 0, true);
+    // An auto-sized label takes its text's size. The face named is the one
+    // the program draws in at 96 DPI; elsewhere it may be a stand-in, and
+    // the label is measured by its ink below.
+    const bool sizedByText = row.autoSize && density().dpi != 96;
+    if (row.autoSize && !sizedByText) expected = TextExtent(row, row.text, density().dpi, 0, true);
     std::printf("  %-9s %ld,%ld %dx%d (expected %d,%d %ldx%ld)", row.role, r.left, r.top, width,
                 height, Pixels(row.left, tpp), Pixels(row.top, tpp), expected.cx, expected.cy);
     EXPECT_EQ(r.left, Pixels(row.left, tpp)) << "left";
     EXPECT_EQ(r.top, Pixels(row.top, tpp)) << "top";
-    EXPECT_EQ(width, expected.cx) << "width";
-    EXPECT_EQ(height, expected.cy) << "height";
+    if (!sizedByText) {
+      EXPECT_EQ(width, expected.cx) << "width";
+      EXPECT_EQ(height, expected.cy) << "height";
+    }
     if (row.face && !row.autoSize) {
       // The layout holds its lines: each as wide as the label at most, and
       // all of them in its height.
@@ -338,6 +470,8 @@ TEST_P(DpiLayout, TakesItsTwipsAtThisDensityAndItsPlace) {
       EXPECT_LE(tall, expected.cy) << "the lines are taller than their label";
     }
     std::printf("\n");
+    // The headline's stand-in is the program's own choice, as above.
+    if (row.face) ExpectLinesAsAt96(controls[i], row, sizedByText);
   }
 
   if (!dialog().lines.empty()) {

@@ -1,4 +1,4 @@
-// Every label of every form shows all of its text: at 96, 120 and 144 DPI
+// Every label of every form shows all of its text: at every density
 // the text, laid out by the label with its font, fits the label's client
 // area. The density is read when a process starts, so each density is
 // measured by a run of this program of its own ("--measure").
@@ -17,6 +17,7 @@
 #include "password/pass_change.h"
 #include "password/pass_check.h"
 #include "setup/configuration.h"
+#include "densities.h"
 #include "start_process.h"
 
 namespace {
@@ -63,10 +64,7 @@ int Measure() {
   return overflowing;
 }
 
-struct Density {
-  const char* name;
-  DWORD dpi;
-};
+using test_support::Density;
 
 void SetLogPixels(DWORD dpi) {
   HKEY key = nullptr;
@@ -128,9 +126,7 @@ TEST_P(LabelLayout, EveryLabelShowsAllOfItsText) {
   EXPECT_EQ(count, 11) << "not every label was measured";
 }
 
-INSTANTIATE_TEST_SUITE_P(Densities, LabelLayout,
-                         ::testing::Values(Density{"Dpi96", 96}, Density{"Dpi120", 120},
-                                           Density{"Dpi144", 144}),
+INSTANTIATE_TEST_SUITE_P(Densities, LabelLayout, ::testing::ValuesIn(test_support::kDensities),
                          [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
