@@ -1,0 +1,95 @@
+#!/usr/bin/env bash
+# A Debian 13 root with the Wine that distribution ships (10.0), made once
+# per machine outside the clone, and a way to run a command in it with the
+# work tree at the same path, so that the build trees' paths hold there.
+# Usage: wine10-root.sh build            makes the root unless it is made
+#        wine10-root.sh run <command...> runs the command in it (as root)
+# The root is ZIMRO_WINE10_ROOT (/var/cache/zimro/trixie); it is made under
+# a temporary name and renamed only once complete, so that a build cut short
+# is never taken for one that finished. Each run is in mount and process
+# namespaces of its own: its mounts and its processes go with it, also when
+# it is killed, and runs side by side do not touch each other's mounts.
+set -uo pipefail
+tree=$(cd "$(dirname "$0")/.." && pwd)
+dest=${ZIMRO_WINE10_ROOT:-/var/cache/zimro/trixie}
+mirror=${ZIMRO_DEBIAN_MIRROR:-http://deb.debian.org/debian}
+# What the suites use: Wine and the X tools of wine-env.sh and drive.sh, the
+# desktop cases' window manager and terminal, and ctest.
+packages=(wine wine32:i386 wine64 xvfb xdotool x11-utils x11-xserver-utils x11-apps
+          imagemagick openbox xterm cmake procps)
+
+SUDO=""
+[ "$(id -u)" -ne 0 ] && SUDO="sudo"
+
+made() { [ -e "$dest/etc/zimro-root" ] && [ "$(cat "$dest/etc/zimro-root")" = "${packages[*]}" ]; }
+
+build() {
+  made && return 0
+  $SUDO mkdir -p "$(dirname "$dest")"
+  # One build at a time on a machine; a second waits and then finds it made.
+  exec 9>"$dest.lock"
+  flock 9
+  made && return 0
+  local tmp="$dest.partial"
+  $SUDO rm -rf "$tmp"
+  echo "wine10-root: making $dest (once per machine)"
+  local start=$SECONDS
+  # Debootstrap and apt mount proc and friends into the root; the private
+  # mount namespace takes those mounts away however the build ends.
+  $SUDO unshare --mount --pid --fork --kill-child bash -euo pipefail -c '
+    mount --make-rprivate /
+    tmp=$1 mirror=$2; shift 2
+    debootstrap --variant=minbase trixie "$tmp" "$mirror" >"$tmp.log" 2>&1 ||
+      { tail -n 20 "$tmp.log"; exit 1; }
+    mount -t proc proc "$tmp/proc"
+    mount --rbind /sys "$tmp/sys"
+    mount --rbind /dev "$tmp/dev"
+    cp /etc/resolv.conf "$tmp/etc/resolv.conf"
+    chroot "$tmp" dpkg --add-architecture i386
+    chroot "$tmp" env DEBIAN_FRONTEND=noninteractive apt-get -q update >>"$tmp.log" 2>&1
+    chroot "$tmp" env DEBIAN_FRONTEND=noninteractive apt-get -q install -y \
+      --no-install-recommends "$@" >>"$tmp.log" 2>&1 || { tail -n 20 "$tmp.log"; exit 1; }
+    chroot "$tmp" apt-get clean
+  ' _ "$tmp" "$mirror" "${packages[@]}" || { echo "wine10-root: making the root failed"; return 1; }
+  echo "${packages[*]}" | $SUDO tee "$tmp/etc/zimro-root" >/dev/null
+  $SUDO rm -rf "$dest" "$tmp.log"
+  $SUDO mv "$tmp" "$dest"
+  echo "wine10-root: made in $((SECONDS - start)) s, Wine $($SUDO chroot "$dest" dpkg-query -W -f "\${Version}" wine)"
+}
+
+run() {
+  made || { echo "wine10-root: no root at $dest; run '$0 build' first"; return 1; }
+  # The build trees' ctest files include the gtest discovery script of the
+  # cmake that configured them, by its path.
+  local modules
+  modules=$(ls -d /usr/share/cmake-[0-9]* 2>/dev/null | head -n 1)
+  $SUDO unshare --mount --pid --fork --kill-child bash -uo pipefail -c '
+    set -e
+    mount --make-rprivate /
+    root=$1 tree=$2 modules=$3 dir=$4; shift 4
+    mount -t proc proc "$root/proc"
+    mount --rbind /sys "$root/sys"
+    mount --rbind /dev "$root/dev"
+    # The hosts X servers and ours pick display numbers by the lock files.
+    mount --bind /tmp "$root/tmp"
+    mkdir -p "$root$tree"
+    mount --bind "$tree" "$root$tree"
+    if [ -n "$modules" ] && [ -z "$(ls -A "$root$modules" 2>/dev/null)" ]; then
+      mkdir -p "$root$modules"
+      mount --bind -o ro "$modules" "$root$modules"
+    fi
+    set +e
+    exec chroot "$root" env HOME=/root PATH=/usr/local/sbin:/usr/local/bin:/usr/sbin:/usr/bin:/sbin:/bin \
+      bash -c "cd \"\$0\" && exec \"\$@\"" "$dir" "$@"
+  ' _ "$dest" "$tree" "$modules" "$PWD" "$@" &
+  local pid=$!
+  # Killing the namespace's first process ends every process in it.
+  trap 'kill "$pid" 2>/dev/null; wait "$pid"; exit 1' TERM INT HUP
+  wait "$pid"
+}
+
+case ${1:-} in
+  build) build ;;
+  run) shift; run "$@" ;;
+  *) echo "usage: $0 build | run <command...>" >&2; exit 2 ;;
+esac
