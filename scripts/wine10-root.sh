@@ -13,15 +13,19 @@ set -uo pipefail
 tree=$(cd "$(dirname "$0")/.." && pwd)
 dest=${ZIMRO_WINE10_ROOT:-/var/cache/zimro/trixie}
 mirror=${ZIMRO_DEBIAN_MIRROR:-http://deb.debian.org/debian}
-# What the suites use: Wine and the X tools of wine-env.sh and drive.sh, the
-# desktop cases' window manager and terminal, and ctest.
-packages=(wine wine32:i386 wine64 xvfb xdotool x11-utils x11-xserver-utils x11-apps
-          imagemagick openbox xterm cmake procps)
+# Wine as a user installs it, with what it recommends: the X extensions its
+# X11 driver loads (without the 32-bit libXi it cannot confine the pointer,
+# and a full-screen window's thread then asks for that again and again) and
+# the fonts it ships. Then what the suites use: the X tools of wine-env.sh
+# and drive.sh, the desktop cases' window manager and terminal, and ctest.
+wine_packages=(wine wine32:i386 wine64)
+packages=(xvfb xdotool x11-utils x11-xserver-utils x11-apps imagemagick openbox xterm cmake procps)
 
 SUDO=""
 [ "$(id -u)" -ne 0 ] && SUDO="sudo"
 
-made() { [ -e "$dest/etc/zimro-root" ] && [ "$(cat "$dest/etc/zimro-root")" = "${packages[*]}" ]; }
+recipe="${wine_packages[*]} with recommends; ${packages[*]}"
+made() { [ -e "$dest/etc/zimro-root" ] && [ "$(cat "$dest/etc/zimro-root")" = "$recipe" ]; }
 
 build() {
   made && return 0
@@ -38,7 +42,7 @@ build() {
   # mount namespace takes those mounts away however the build ends.
   $SUDO unshare --mount --pid --fork --kill-child bash -euo pipefail -c '
     mount --make-rprivate /
-    tmp=$1 mirror=$2; shift 2
+    tmp=$1 mirror=$2 wine=$3; shift 3
     debootstrap --variant=minbase trixie "$tmp" "$mirror" >"$tmp.log" 2>&1 ||
       { tail -n 20 "$tmp.log"; exit 1; }
     mount -t proc proc "$tmp/proc"
@@ -48,10 +52,12 @@ build() {
     chroot "$tmp" dpkg --add-architecture i386
     chroot "$tmp" env DEBIAN_FRONTEND=noninteractive apt-get -q update >>"$tmp.log" 2>&1
     chroot "$tmp" env DEBIAN_FRONTEND=noninteractive apt-get -q install -y \
+      $wine >>"$tmp.log" 2>&1 || { tail -n 20 "$tmp.log"; exit 1; }
+    chroot "$tmp" env DEBIAN_FRONTEND=noninteractive apt-get -q install -y \
       --no-install-recommends "$@" >>"$tmp.log" 2>&1 || { tail -n 20 "$tmp.log"; exit 1; }
     chroot "$tmp" apt-get clean
-  ' _ "$tmp" "$mirror" "${packages[@]}" || { echo "wine10-root: making the root failed"; return 1; }
-  echo "${packages[*]}" | $SUDO tee "$tmp/etc/zimro-root" >/dev/null
+  ' _ "$tmp" "$mirror" "${wine_packages[*]}" "${packages[@]}" || { echo "wine10-root: making the root failed"; return 1; }
+  echo "$recipe" | $SUDO tee "$tmp/etc/zimro-root" >/dev/null
   $SUDO rm -rf "$dest" "$tmp.log"
   $SUDO mv "$tmp" "$dest"
   echo "wine10-root: made in $((SECONDS - start)) s, Wine $($SUDO chroot "$dest" dpkg-query -W -f "\${Version}" wine)"
@@ -82,10 +88,24 @@ run() {
     exec chroot "$root" env HOME=/root PATH=/usr/local/sbin:/usr/local/bin:/usr/sbin:/usr/bin:/sbin:/bin \
       bash -c "cd \"\$0\" && exec \"\$@\"" "$dir" "$@"
   ' _ "$dest" "$tree" "$modules" "$PWD" "$@" &
-  local pid=$!
-  # Killing the namespace's first process ends every process in it.
-  trap 'kill "$pid" 2>/dev/null; wait "$pid"; exit 1' TERM INT HUP
-  wait "$pid"
+  run_pid=$!
+  trap 'stop_run; exit 1' TERM INT HUP
+  wait "$run_pid"
+}
+
+# unshare ignores TERM while it waits: the command (the namespace's first
+# process) is asked to stop, so that it can stop what it started, and then
+# unshare is killed, which kills every process left in the namespace.
+stop_run() {
+  local child
+  child=$(cat "/proc/$run_pid/task/$run_pid/children" 2>/dev/null)
+  [ -n "$child" ] && $SUDO kill -TERM $child 2>/dev/null
+  for _ in $(seq 1 50); do
+    [ -z "$(cat "/proc/$run_pid/task/$run_pid/children" 2>/dev/null)" ] && break
+    sleep 0.1
+  done
+  $SUDO kill -KILL "$run_pid" 2>/dev/null
+  wait "$run_pid" 2>/dev/null
 }
 
 case ${1:-} in
