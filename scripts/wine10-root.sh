@@ -21,26 +21,26 @@ mirror=${ZIMRO_DEBIAN_MIRROR:-http://deb.debian.org/debian}
 wine_packages=(wine wine32:i386 wine64)
 packages=(xvfb xdotool x11-utils x11-xserver-utils x11-apps imagemagick openbox xterm cmake procps)
 
-SUDO=""
-[ "$(id -u)" -ne 0 ] && SUDO="sudo"
+# Namespaces, mounts and chroot need root: the whole script runs as root.
+[ "$(id -u)" -ne 0 ] && exec sudo -E bash "$0" "$@"
 
 recipe="${wine_packages[*]} with recommends; ${packages[*]}"
 made() { [ -e "$dest/etc/zimro-root" ] && [ "$(cat "$dest/etc/zimro-root")" = "$recipe" ]; }
 
 build() {
   made && return 0
-  $SUDO mkdir -p "$(dirname "$dest")"
+  mkdir -p "$(dirname "$dest")"
   # One build at a time on a machine; a second waits and then finds it made.
   exec 9>"$dest.lock"
   flock 9
   made && return 0
   local tmp="$dest.partial"
-  $SUDO rm -rf "$tmp"
+  rm -rf "$tmp"
   echo "wine10-root: making $dest (once per machine)"
   local start=$SECONDS
   # Debootstrap and apt mount proc and friends into the root; the private
   # mount namespace takes those mounts away however the build ends.
-  $SUDO unshare --mount --pid --fork --kill-child bash -euo pipefail -c '
+  unshare --mount --pid --fork --kill-child bash -euo pipefail -c '
     mount --make-rprivate /
     tmp=$1 mirror=$2 wine=$3; shift 3
     debootstrap --variant=minbase trixie "$tmp" "$mirror" >"$tmp.log" 2>&1 ||
@@ -57,10 +57,10 @@ build() {
       --no-install-recommends "$@" >>"$tmp.log" 2>&1 || { tail -n 20 "$tmp.log"; exit 1; }
     chroot "$tmp" apt-get clean
   ' _ "$tmp" "$mirror" "${wine_packages[*]}" "${packages[@]}" || { echo "wine10-root: making the root failed"; return 1; }
-  echo "$recipe" | $SUDO tee "$tmp/etc/zimro-root" >/dev/null
-  $SUDO rm -rf "$dest" "$tmp.log"
-  $SUDO mv "$tmp" "$dest"
-  echo "wine10-root: made in $((SECONDS - start)) s, Wine $($SUDO chroot "$dest" dpkg-query -W -f "\${Version}" wine)"
+  echo "$recipe" | tee "$tmp/etc/zimro-root" >/dev/null
+  rm -rf "$dest" "$tmp.log"
+  mv "$tmp" "$dest"
+  echo "wine10-root: made in $((SECONDS - start)) s, Wine $(chroot "$dest" dpkg-query -W -f "\${Version}" wine)"
 }
 
 run() {
@@ -69,7 +69,7 @@ run() {
   # cmake that configured them, by its path.
   local modules
   modules=$(ls -d /usr/share/cmake-[0-9]* 2>/dev/null | head -n 1)
-  $SUDO unshare --mount --pid --fork --kill-child bash -uo pipefail -c '
+  unshare --mount --pid --fork --kill-child bash -uo pipefail -c '
     set -e
     mount --make-rprivate /
     root=$1 tree=$2 modules=$3 dir=$4; shift 4
@@ -99,12 +99,12 @@ run() {
 stop_run() {
   local child
   child=$(cat "/proc/$run_pid/task/$run_pid/children" 2>/dev/null)
-  [ -n "$child" ] && $SUDO kill -TERM $child 2>/dev/null
+  [ -n "$child" ] && kill -TERM $child 2>/dev/null
   for _ in $(seq 1 50); do
     [ -z "$(cat "/proc/$run_pid/task/$run_pid/children" 2>/dev/null)" ] && break
     sleep 0.1
   done
-  $SUDO kill -KILL "$run_pid" 2>/dev/null
+  kill -KILL "$run_pid" 2>/dev/null
   wait "$run_pid" 2>/dev/null
 }
 
