@@ -283,6 +283,7 @@ class DpiLayout : public ::testing::TestWithParam<std::tuple<Density, DialogCase
 };
 
 TEST_P(DpiLayout, TakesItsTwipsAtThisDensityAndItsPlace) {
+  if (RanInAProcessAtDensity(density().dpi)) return;
   const int tpp = density().twipsPerPixel;
   const char* const at = density().name;
   HWND form = Open();
@@ -386,6 +387,7 @@ class PreviewAtDpi : public ::testing::TestWithParam<Density> {
 };
 
 TEST_P(PreviewAtDpi, BoxFillsTheHostAreaExactly) {
+  if (RanInAProcessAtDensity(GetParam().dpi)) return;
   HostWindow host(RECT{100, 100, 500, 400}, SIZE{152, 112});
   SaverProcess run("/p " + Decimal(host.area()));
   ASSERT_TRUE(run.Started());

@@ -520,6 +520,7 @@ class PreviewAtDensity : public ::testing::TestWithParam<DensityCase> {
 };
 
 TEST_P(PreviewAtDensity, BoxIsExactlyTheHostsClientArea) {
+  if (RanInAProcessAtDensity(GetParam().dpi)) return;
   PatternScreen pattern;
   HostWindow host(RECT{100, 100, 500, 400}, SIZE{152, 112});
   SaverProcess run("/p " + std::to_string(reinterpret_cast<UINT_PTR>(host.area())));

@@ -213,6 +213,7 @@ class SaverAtDpi : public SaverRun, public ::testing::WithParamInterface<DpiCase
 };
 
 TEST_P(SaverAtDpi, PictureStartsAtItsPlaceInTwipsAndKeepsItsPixelSize) {
+  if (RanInAProcessAtDensity(GetParam().dpi)) return;
   SetLogPixels(GetParam().dpi);
   SaverProcess saver("/s");
   HWND window = StartSaver(saver);
