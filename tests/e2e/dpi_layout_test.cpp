@@ -341,7 +341,11 @@ TEST_P(DpiLayout, TakesItsTwipsAtThisDensityAndItsPlace) {
     std::printf("\n");
   }
 
-  if (!dialog().lines.empty()) {
+  // Resampled onto the display, a one-pixel line lands a pixel off or
+  // spreads over two: there the lines cannot be compared pixel by pixel.
+  if (!dialog().lines.empty() && ScaledOntoTheDisplay()) {
+    std::printf("  lines not compared: the system resamples this density onto the display\n");
+  } else if (!dialog().lines.empty()) {
     POINT origin{0, 0};
     ClientToScreen(form, &origin);
     const std::uint32_t dark = Rgb(GetSysColor(COLOR_WINDOWTEXT));

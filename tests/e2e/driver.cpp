@@ -537,6 +537,14 @@ bool RanInAProcessAtDensity(DWORD dpi) {
   return true;
 }
 
+bool ScaledOntoTheDisplay() {
+  DEVMODEA mode{};
+  mode.dmSize = sizeof mode;
+  if (!EnumDisplaySettingsA(nullptr, ENUM_CURRENT_SETTINGS, &mode)) return false;
+  return static_cast<DWORD>(GetSystemMetrics(SM_CXSCREEN)) != mode.dmPelsWidth ||
+         static_cast<DWORD>(GetSystemMetrics(SM_CYSCREEN)) != mode.dmPelsHeight;
+}
+
 namespace {
 
 // A case that was killed (a timeout) cannot put the density back; every test

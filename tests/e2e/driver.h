@@ -152,6 +152,13 @@ void SetLogPixels(DWORD dpi);
 // once. False when this process is at `dpi` (or is that copy), and the case
 // runs here.
 bool RanInAProcessAtDensity(DWORD dpi);
+
+// True where the system draws this process's windows scaled onto the
+// display: Wine 10, at a density other than the one it gives the display
+// itself, gives a DPI-aware process a screen of more pixels than the display
+// mode has (1280 x 960 at 120 DPI on 1024 x 768). A window's pixels then
+// never reach the screen one to one, and a capture shows them resampled.
+bool ScaledOntoTheDisplay();
 // A density for as long as it lives, and 96 again afterwards, however the
 // case that holds it ends.
 class LogPixelsScope {
