@@ -272,6 +272,10 @@ echo "== again over it, where the system has the screen-saver settings"
 echo "an older saver" >"$installed"
 wine reg add "$desktop" /v SCRNSAVE.EXE /t REG_SZ /d "$other" /f </dev/null >/dev/null 2>&1
 cp "$desk_stub" "$folder/desk.cpl"
+# Wine 10 has a desk.cpl of its own, which it loads before a file put in its
+# place; the stand-in is to be the one.
+overrides=$WINEDLLOVERRIDES
+export WINEDLLOVERRIDES="$WINEDLLOVERRIDES;desk.cpl=n"
 record="$WINEPREFIX/drive_c/install_screen_saver.txt"
 rm -f "$record"
 wine "$(win_path "$setup")" </dev/null >/dev/null 2>&1 &
@@ -291,6 +295,7 @@ check "the settings are given the installed saver's path" names "$handed" "$inst
 check "the settings are given the path SCRNSAVE.EXE holds" equals "$handed" "$(reg_value "$desktop" SCRNSAVE.EXE)"
 expect_installed
 rm -f "$folder/desk.cpl"
+export WINEDLLOVERRIDES=$overrides
 
 echo "== uninstall through its pages, with a password set"
 check "a password set in the saver's dialog is stored" set_password
