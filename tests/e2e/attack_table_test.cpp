@@ -271,11 +271,8 @@ TEST_P(AttackTable, LeavesTheSaverRunningCoveringAndBehindItsPassword) {
         1000ms))
         << "the prompt is not on top";
   }
-  // Repainted and restacked after an attack of many steps, the prompt has
-  // taken more than a second on a machine running three suites at once: the
-  // limit only guards against its never coming back.
   if (front && IsWindow(front) && !seen.pixels.empty()) {
-    EXPECT_TRUE(WaitFor([&] { return SameShare(CaptureRect(frontRect), seen) > 0.9; }, 3000ms))
+    EXPECT_TRUE(WaitFor([&] { return SameShare(CaptureRect(frontRect), seen) > 0.9; }, 1000ms))
         << "the prompt or its box is not on the screen as it was";
   }
   EXPECT_GT(BlackShare(), 0.75) << "the screen is not covered";
