@@ -1,5 +1,5 @@
 # Thin wrapper: the scripts under scripts/ do the work and install what they need.
-.PHONY: soak setup build run host test fuzz bench installer demo docs clean
+.PHONY: soak setup build run host test test-wine10 fuzz bench installer demo docs clean
 
 setup:
 	@bash scripts/setup.sh
@@ -30,6 +30,14 @@ docs: build
 
 test:
 	bash scripts/test.sh
+
+# Only the 32-bit suite under Wine 10, in the Debian 13 root that make test
+# uses (made once per machine); ARGS go to ctest, e.g. ARGS='-R Snapshot'.
+test-wine10: setup
+	bash scripts/wine10-root.sh build
+	cmake --preset wine10 >/dev/null
+	cmake --build --preset wine10
+	bash scripts/wine10-root.sh run bash scripts/wine-suite.sh wine10 $(ARGS)
 
 fuzz:
 	bash scripts/fuzz.sh

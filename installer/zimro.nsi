@@ -499,9 +499,21 @@ Section "Zimro"
   WriteRegStr HKCU "${DESKTOP_KEY}" "SCRNSAVE.EXE" $SaverShortPath
 SectionEnd
 
-; The settings' choice only shows where the system has the screen-saver page.
+; The settings' choice only shows where the system has the screen-saver page
+; and its way to install a saver: Wine 10 has a desk.cpl of its own, without
+; that entry, where the choice would end in an error. The library is only
+; mapped to look for the entry, nothing of it runs.
 Function FinishShow
-  ${IfNot} ${FileExists} "$SYSDIR\desk.cpl"
+  StrCpy $0 0
+  System::Call 'kernel32::LoadLibraryExW(w "$SYSDIR\desk.cpl", p 0, i 1) p .r1'
+  ${If} $1 != 0
+    System::Call 'kernel32::GetProcAddress(p r1, m "InstallScreenSaverW") p .r2'
+    ${If} $2 != 0
+      StrCpy $0 1
+    ${EndIf}
+    System::Call 'kernel32::FreeLibrary(p r1)'
+  ${EndIf}
+  ${If} $0 == 0
     SendMessage $mui.FinishPage.ShowReadme ${BM_SETCHECK} ${BST_UNCHECKED} 0
     ShowWindow $mui.FinishPage.ShowReadme ${SW_HIDE}
   ${EndIf}

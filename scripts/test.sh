@@ -6,11 +6,17 @@ set -uo pipefail
 cd "$(dirname "$0")/.."
 root=$PWD
 bash scripts/setup.sh || exit 1
+mkdir -p build
+# The Debian 13 root for the Wine 10 suite, made once per machine while the
+# trees build.
+bash scripts/wine10-root.sh build >build/wine10-root.log 2>&1 &
+root_pid=$!
 
 jobs=$(nproc)
 cmake --preset native >/dev/null && cmake --build --preset native -j "$jobs" || exit 1
 cmake --preset win32 >/dev/null && cmake --build --preset win32 -j "$jobs" || exit 1
 cmake --preset win64 >/dev/null && cmake --build --preset win64 -j "$jobs" || exit 1
+cmake --preset wine10 >/dev/null && cmake --build --preset wine10 -j "$jobs" || exit 1
 
 summary=()
 failed=0
@@ -26,41 +32,41 @@ run_ctest() {
 
 run_ctest native --preset native -j "$jobs"
 
-# The 32-bit and the 64-bit suites run side by side, each on a display, in a
-# prefix and with a wineserver of its own: most of their time is spent
-# waiting on the programs they drive, not computing. Each line is marked
-# with its suite.
+# The 32-bit and the 64-bit suites under Wine 8, and the 32-bit one again
+# under Wine 10 in the Debian 13 root (from a tree of its own, since a suite
+# writes into its tree), run side by side, each on a display, in a prefix
+# and with a wineserver of its own: most of their time is spent waiting on
+# the programs they drive, not computing. Each line is marked with its suite.
 wine_suite() {
-  local name=$1
-  (
-    . scripts/wine-env.sh
-    trap wine_env_stop EXIT
-    wine_env_start "$root/build/wine/$name/prefix"
-    wine_env_hold_desktop "$root/build/$name/hold_desktop.exe"
-    ctest --preset "$name" >"$root/build/$name-ctest.log" 2>&1 &
-    local ctest_pid=$!
-    trap 'kill "$ctest_pid" 2>/dev/null; exit 1' TERM INT
-    wait "$ctest_pid"
-  ) &
+  local name=$1; shift
+  "$@" >"$root/build/$name-ctest.log" 2>&1 &
   suites+=($!)
   tail -n +1 --pid=$! -F "$root/build/$name-ctest.log" 2>/dev/null | sed -u "s/^/[$name] /" &
   tails+=($!)
 }
 suites=() tails=()
-: >"$root/build/win32-ctest.log"; : >"$root/build/win64-ctest.log"
-trap 'kill "${suites[@]}" "${tails[@]}" 2>/dev/null' EXIT
-wine_suite win32
-wine_suite win64
+wine_suites=(win32 win64 wine10)
+for name in "${wine_suites[@]}"; do : >"$root/build/$name-ctest.log"; done
+trap 'kill "${suites[@]}" "${tails[@]}" "$root_pid" 2>/dev/null' EXIT
+wine_suite win32 bash scripts/wine-suite.sh win32
+wine_suite win64 bash scripts/wine-suite.sh win64
+if wait "$root_pid"; then
+  wine_suite wine10 bash scripts/wine10-root.sh run bash scripts/wine-suite.sh wine10
+else
+  cat build/wine10-root.log; failed=1
+fi
 for pid in "${suites[@]}"; do wait "$pid" || failed=1; done
 for pid in "${tails[@]}"; do wait "$pid" 2>/dev/null; done
 trap - EXIT
-for name in win32 win64; do
-  summary+=("$name: $(grep -E 'tests passed' "$root/build/$name-ctest.log" | tail -n 1)")
+# A suite that ended before its closing line counts as failed.
+for name in "${wine_suites[@]}"; do
+  line=$(grep -E 'tests passed' "$root/build/$name-ctest.log" | tail -n 1)
+  summary+=("$name: ${line:-FAILED, ended without its closing line}")
 done
 
 # One closing line for the whole run, from the suites' own counts.
 total=0; bad=0
-for f in build/native-ctest.log build/win32-ctest.log build/win64-ctest.log; do
+for f in build/native-ctest.log build/win32-ctest.log build/win64-ctest.log build/wine10-ctest.log; do
   line=$(grep -E 'tests passed, [0-9]+ tests failed out of [0-9]+' "$f" | tail -n 1)
   if [ -z "$line" ]; then failed=1; continue; fi
   n=$(sed -E 's/.*out of ([0-9]+).*/\1/' <<<"$line")

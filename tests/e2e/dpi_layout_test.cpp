@@ -409,6 +409,7 @@ class DpiLayout : public ::testing::TestWithParam<std::tuple<Density, DialogCase
 };
 
 TEST_P(DpiLayout, TakesItsTwipsAtThisDensityAndItsPlace) {
+  if (RanInAProcessAtDensity(density().dpi)) return;
   const float tpp = density().Scale();
   const char* const at = density().name;
   HWND form = Open();
@@ -471,10 +472,15 @@ TEST_P(DpiLayout, TakesItsTwipsAtThisDensityAndItsPlace) {
     }
     std::printf("\n");
     // The headline's stand-in is the program's own choice, as above.
-    if (row.face) ExpectLinesAsAt96(controls[i], row, sizedByText);
+    // Lines resampled onto the display cannot be read off it, as below.
+    if (row.face && !ScaledOntoTheDisplay()) ExpectLinesAsAt96(controls[i], row, sizedByText);
   }
 
-  if (!dialog().lines.empty()) {
+  // Resampled onto the display, a one-pixel line lands a pixel off or
+  // spreads over two: there the lines cannot be compared pixel by pixel.
+  if (!dialog().lines.empty() && ScaledOntoTheDisplay()) {
+    std::printf("  lines not compared: the system resamples this density onto the display\n");
+  } else if (!dialog().lines.empty()) {
     POINT origin{0, 0};
     ClientToScreen(form, &origin);
     const std::uint32_t dark = Rgb(GetSysColor(COLOR_WINDOWTEXT));
@@ -520,6 +526,7 @@ class PreviewAtDpi : public ::testing::TestWithParam<Density> {
 };
 
 TEST_P(PreviewAtDpi, BoxFillsTheHostAreaExactly) {
+  if (RanInAProcessAtDensity(GetParam().dpi)) return;
   HostWindow host(RECT{100, 100, 500, 400}, SIZE{152, 112});
   SaverProcess run("/p " + Decimal(host.area()));
   ASSERT_TRUE(run.Started());

@@ -496,6 +496,55 @@ void SetLogPixels(DWORD dpi) {
   }
 }
 
+bool RanInAProcessAtDensity(DWORD dpi) {
+  constexpr char kCopy[] = "ZIMRO_E2E_DENSITY_COPY";
+  HDC screen = GetDC(nullptr);
+  const int own = GetDeviceCaps(screen, LOGPIXELSX);
+  ReleaseDC(nullptr, screen);
+  if (own == static_cast<int>(dpi) || GetEnvironmentVariableA(kCopy, nullptr, 0) > 0) return false;
+  const ::testing::TestInfo* info = ::testing::UnitTest::GetInstance()->current_test_info();
+  char self[MAX_PATH] = {};
+  GetModuleFileNameA(nullptr, self, MAX_PATH);
+  const std::string command = "\"" + std::string(self) + "\" --gtest_filter=" +
+                              info->test_suite_name() + "." + info->name();
+  SetLogPixels(dpi);
+  // The copy writes where this program does, so that its case reads as one.
+  std::fflush(stdout);
+  STARTUPINFOA si{sizeof si};
+  si.dwFlags = STARTF_USESTDHANDLES;
+  si.hStdInput = GetStdHandle(STD_INPUT_HANDLE);
+  si.hStdOutput = GetStdHandle(STD_OUTPUT_HANDLE);
+  si.hStdError = GetStdHandle(STD_ERROR_HANDLE);
+  PROCESS_INFORMATION pi{};
+  SetEnvironmentVariableA(kCopy, "1");
+  const BOOL started = test_support::StartProcess(command, TRUE, si, pi);
+  SetEnvironmentVariableA(kCopy, nullptr);
+  if (!started) {
+    ADD_FAILURE() << "the case's copy at " << dpi << " DPI did not start: " << GetLastError();
+    SetLogPixels(96);
+    return true;
+  }
+  if (HANDLE job = CaseJob()) AssignProcessToJobObject(job, pi.hProcess);
+  CloseHandle(pi.hThread);
+  const bool ended = WaitForSingleObject(pi.hProcess, 100000) == WAIT_OBJECT_0;
+  DWORD code = 1;
+  if (!ended) TerminateProcess(pi.hProcess, 1);
+  GetExitCodeProcess(pi.hProcess, &code);
+  CloseHandle(pi.hProcess);
+  SetLogPixels(96);
+  EXPECT_TRUE(ended) << "the case's copy at " << dpi << " DPI did not end";
+  EXPECT_EQ(code, 0u) << "the case failed in its copy at " << dpi << " DPI (its output is above)";
+  return true;
+}
+
+bool ScaledOntoTheDisplay() {
+  DEVMODEA mode{};
+  mode.dmSize = sizeof mode;
+  if (!EnumDisplaySettingsA(nullptr, ENUM_CURRENT_SETTINGS, &mode)) return false;
+  return static_cast<DWORD>(GetSystemMetrics(SM_CXSCREEN)) != mode.dmPelsWidth ||
+         static_cast<DWORD>(GetSystemMetrics(SM_CYSCREEN)) != mode.dmPelsHeight;
+}
+
 namespace {
 
 // A case that was killed (a timeout) cannot put the density back; every test

@@ -143,6 +143,22 @@ bool CursorShowing();
 // The screen's density (Control Panel\Desktop LogPixels) that every process
 // started afterwards takes; a running process keeps the one it started with.
 void SetLogPixels(DWORD dpi);
+
+// A process sees the windows of a process of another density scaled to its
+// own (Wine 10 does, as Windows does, where a new density takes a new
+// session; Wine 8 scales nothing). Unless this process runs at `dpi`, the
+// current case runs again in a copy of this program started at that
+// density, and its result is this case's: then true, and the case returns at
+// once. False when this process is at `dpi` (or is that copy), and the case
+// runs here.
+bool RanInAProcessAtDensity(DWORD dpi);
+
+// True where the system draws this process's windows scaled onto the
+// display: Wine 10, at a density other than the one it gives the display
+// itself, gives a DPI-aware process a screen of more pixels than the display
+// mode has (1280 x 960 at 120 DPI on 1024 x 768). A window's pixels then
+// never reach the screen one to one, and a capture shows them resampled.
+bool ScaledOntoTheDisplay();
 // A density for as long as it lives, and 96 again afterwards, however the
 // case that holds it ends.
 class LogPixelsScope {

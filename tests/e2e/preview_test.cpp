@@ -520,6 +520,7 @@ class PreviewAtDensity : public ::testing::TestWithParam<DensityCase> {
 };
 
 TEST_P(PreviewAtDensity, BoxIsExactlyTheHostsClientArea) {
+  if (RanInAProcessAtDensity(GetParam().dpi)) return;
   PatternScreen pattern;
   HostWindow host(RECT{100, 100, 500, 400}, SIZE{152, 112});
   SaverProcess run("/p " + std::to_string(reinterpret_cast<UINT_PTR>(host.area())));
@@ -538,6 +539,13 @@ TEST_P(PreviewAtDensity, BoxIsExactlyTheHostsClientArea) {
   EXPECT_TRUE(EqualRect(&r, &area));
   EXPECT_EQ(client.right, 152);
   EXPECT_EQ(client.bottom, 112);
+  // Resampled onto the display (see ScaledOntoTheDisplay), neither the
+  // snapshot the saver takes nor a capture of the area is the display's own
+  // pixels: there they are not compared.
+  if (ScaledOntoTheDisplay()) {
+    std::printf("picture not compared: the system resamples this density onto the display\n");
+    return;
+  }
   Likeness seen;
   WaitFor([&] {
     seen = Compare(CaptureRect(area), screen, 0, area);

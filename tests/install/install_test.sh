@@ -375,24 +375,28 @@ rm -f "$work/running.scr"
 check "once it ended, setup exits with code 0" install_silently
 check "and replaces Zimro.scr" same_file "$installed" "$scr"
 
+# hold_installed --hold|--lock: another program keeps the installed saver
+# open (mapped, or locked against renaming too) until $holder is ended; it
+# says "held" into $hold_out once it does.
+hold_out="$work/hold.out"
+hold_installed() {
+  : >"$hold_out"
+  wine "$probe" "$1" "$(win_path "$installed")" </dev/null >"$hold_out" 2>/dev/null &
+  holder=$!
+  for _ in $(seq 1 100); do grep -q held "$hold_out" && break; sleep 0.1; done
+}
+
 echo "== Zimro.scr held by another program"
 # It cannot be deleted, only moved: moved aside, it goes at the restart,
 # and nothing pending names Zimro.scr itself, which a later install writes.
-hold_out="$work/hold.out"
-: >"$hold_out"
-wine "$probe" --hold "$(win_path "$installed")" </dev/null >"$hold_out" 2>/dev/null &
-holder=$!
-for _ in $(seq 1 100); do grep -q held "$hold_out" && break; sleep 0.1; done
+hold_installed --hold
 check "another program holds Zimro.scr" grep -q held "$hold_out"
 check "setup with it held exits with code $REBOOT (restart needed)" equals "$(setup_exit)" "$REBOOT"
 check "setup replaces Zimro.scr all the same" same_file "$installed" "$scr"
 check "nothing waits for a restart to delete Zimro.scr (setup)" no_pending_delete_of_saver
 kill "$holder" 2>/dev/null
 wait "$holder" 2>/dev/null
-: >"$hold_out"
-wine "$probe" --hold "$(win_path "$installed")" </dev/null >"$hold_out" 2>/dev/null &
-holder=$!
-for _ in $(seq 1 100); do grep -q held "$hold_out" && break; sleep 0.1; done
+hold_installed --hold
 uninstaller=$(uninstaller_path)
 wine "$(win_path "$uninstaller")" </dev/null >/dev/null 2>&1 &
 wait_shows "$uninstall_title" "Welcome to $full_name Uninstall" && click "$uninstall_title" "&Next >"
@@ -419,11 +423,7 @@ echo "== Zimro.scr locked by another program"
 # Neither replaced nor moved: setup and uninstall say so and change nothing.
 check "setup exits with code 0" install_silently
 wine reg add "$settings" /v Password /t REG_SZ /d 0102 /f </dev/null >/dev/null 2>&1
-hold_out="$work/hold.out"
-: >"$hold_out"
-wine "$probe" --lock "$(win_path "$installed")" </dev/null >"$hold_out" 2>/dev/null &
-holder=$!
-for _ in $(seq 1 100); do grep -q held "$hold_out" && break; sleep 0.1; done
+hold_installed --lock
 check "another program locks Zimro.scr" grep -q held "$hold_out"
 check "setup with it locked exits with code $IN_USE" equals "$(setup_exit)" "$IN_USE"
 check "it leaves Zimro.scr where it was" same_file "$installed" "$scr"
@@ -573,6 +573,10 @@ echo "== again over it, where the system has the screen-saver settings"
 echo "an older saver" >"$installed"
 wine reg add "$desktop" /v SCRNSAVE.EXE /t REG_SZ /d "$other" /f </dev/null >/dev/null 2>&1
 cp "$desk_stub" "$folder/desk.cpl"
+# Wine 10 has a desk.cpl of its own, which it loads before a file put in its
+# place; the stand-in is to be the one.
+overrides=$WINEDLLOVERRIDES
+export WINEDLLOVERRIDES="$WINEDLLOVERRIDES;desk.cpl=n"
 record="$WINEPREFIX/drive_c/install_screen_saver.txt"
 rm -f "$record"
 wine "$(win_path "$setup")" </dev/null >/dev/null 2>&1 &
@@ -595,6 +599,7 @@ check "the settings are given the installed saver's path" names "$handed" "$inst
 check "the settings are given the path SCRNSAVE.EXE holds" equals "$handed" "$(reg_value "$desktop" SCRNSAVE.EXE)"
 expect_installed
 rm -f "$folder/desk.cpl"
+export WINEDLLOVERRIDES=$overrides
 
 echo "== uninstall through its pages, with a password set"
 check "a password set in the saver's dialog is stored" set_password
