@@ -35,6 +35,22 @@ demo_pass() {
 }
 shot() { screenshot demo "$shots/$1.png"; }
 ended() { wait_exit "$1" || kill "$1" 2>/dev/null; }
+# prompt_shot <name>: the prompt over the saver, opened by a key with a
+# password set, then the saver ended and the password taken away again.
+prompt_shot() {
+  local saver
+  wine_reg add "$settings" /v Password /t REG_SZ /d DEMO /f
+  wine_reg add "$desktop" /v ScreenSaveUsePassword /t REG_SZ /d 1 /f
+  wine "$scr" /s </dev/null >/dev/null 2>&1 &
+  saver=$!
+  wait_for '^Screen Saver Main Form$' && sleep 1
+  xdotool key a
+  sleep 1.5
+  shot "$1"
+  kill "$saver" 2>/dev/null; wait "$saver" 2>/dev/null
+  wine_reg delete "$settings" /f
+  wine_reg delete "$desktop" /v ScreenSaveUsePassword /f
+}
 
 # Where a control of a window lies on the screen. Wine draws the frame of an
 # unmanaged window inside its X window, so the client area starts below the
@@ -60,17 +76,7 @@ xdotool mousemove 520 420; sleep 0.2; xdotool mousemove 560 460
 ended "$saver"
 
 echo "demo: the password prompt over the saver"
-wine_reg add "$settings" /v Password /t REG_SZ /d DEMO /f
-wine_reg add "$desktop" /v ScreenSaveUsePassword /t REG_SZ /d 1 /f
-wine "$scr" /s </dev/null >/dev/null 2>&1 &
-saver=$!
-wait_for '^Screen Saver Main Form$' && sleep 1
-xdotool key a
-sleep 1.5
-shot 2-password-prompt
-kill "$saver" 2>/dev/null; wait "$saver" 2>/dev/null
-wine_reg delete "$settings" /f
-wine_reg delete "$desktop" /v ScreenSaveUsePassword /f
+prompt_shot 2-password-prompt
 
 echo "demo: the host with the preview, the change-password dialog over it"
 # The bare display is black, as the preview area is before the saver draws:
@@ -105,17 +111,7 @@ for dpi in 96 120 144; do
   mkdir -p "$shots/dpi$dpi"
   rm -f "$shots/dpi$dpi"/*.png
   wine_reg add "$desktop" /v LogPixels /t REG_DWORD /d "$dpi" /f
-  wine_reg add "$settings" /v Password /t REG_SZ /d DEMO /f
-  wine_reg add "$desktop" /v ScreenSaveUsePassword /t REG_SZ /d 1 /f
-  wine "$scr" /s </dev/null >/dev/null 2>&1 &
-  saver=$!
-  wait_for '^Screen Saver Main Form$' && sleep 1
-  xdotool key a
-  sleep 1.5
-  shot "dpi$dpi/2-password-prompt"
-  kill "$saver" 2>/dev/null; wait "$saver" 2>/dev/null
-  wine_reg delete "$settings" /f
-  wine_reg delete "$desktop" /v ScreenSaveUsePassword /f
+  prompt_shot "dpi$dpi/2-password-prompt"
   wine "$scr" /a </dev/null >/dev/null 2>&1 &
   change=$!
   wait_for '^Zimro Screen Saver Password$' && sleep 1 && shot "dpi$dpi/3-change-password"
