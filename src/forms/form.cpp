@@ -9,6 +9,7 @@
 
 #include "forms/controls.h"
 #include "forms/system_messages.h"
+#include "forms/x_focus.h"
 
 namespace forms {
 namespace {
@@ -103,7 +104,8 @@ struct DisableCollect {
 
 BOOL CALLBACK DisableOne(HWND window, LPARAM param) {
   auto* collect = reinterpret_cast<DisableCollect*>(param);
-  if (window != collect->self && IsWindowEnabled(window) && IsWindowVisible(window)) {
+  if (window != collect->self && !IsKeyboardCarrier(window) && IsWindowEnabled(window) &&
+      IsWindowVisible(window)) {
     EnableWindow(window, FALSE);
     collect->disabled->push_back(window);
   }
@@ -388,6 +390,8 @@ void Form::Show() {
     HWND first = GetNextDlgTabItem(hwnd_, nullptr, FALSE);
     if (first && IsChild(hwnd_, first)) ::SetFocus(first);
   }
+  // The activation alone does not bring the keys under every window manager.
+  if (GetActiveWindow() == hwnd_) TakeXFocus();
 }
 
 void Form::ShowModal() {

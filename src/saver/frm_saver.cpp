@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "forms/msgbox.h"
+#include "forms/x_focus.h"
 #include "password/gate.h"
 #include "password/pass_check.h"
 #include "password/password_box.h"
@@ -144,7 +145,7 @@ namespace {
 constexpr UINT kTakeBackKeyboard = WM_APP + 20;
 
 BOOL CALLBACK AddEnabledWindow(HWND window, LPARAM out) {
-  if (IsWindowVisible(window) && IsWindowEnabled(window))
+  if (IsWindowVisible(window) && IsWindowEnabled(window) && !forms::IsKeyboardCarrier(window))
     reinterpret_cast<std::vector<HWND>*>(out)->push_back(window);
   return TRUE;
 }
@@ -305,6 +306,9 @@ void FrmSaver::KeepCovering() {
   const HWND answering = AnsweringWindow();
   if (answering) KeepAnswerable(answering);
   KeepOnTop(answering);
+  // A window manager can hand the X focus to another program at any time
+  // (when a window of ours goes, most of all), and Wine does not say so.
+  forms::TakeXFocus();
 }
 
 HWND FrmSaver::AnsweringWindow() const {

@@ -1,0 +1,66 @@
+#include "forms/x_focus.h"
+
+#include <utility>
+
+#include "forms/platform.h"
+
+namespace forms {
+namespace {
+
+// Wine's X11 driver moves the X focus itself only to a window that no
+// window manager manages, and only when the system's focus moves to it. A
+// managed window waits for the manager, and a manager may never give it (it
+// hands the focus only where the user clicked, or back to the window that
+// had it). So the thread keeps a window of one pixel that Wine leaves
+// unmanaged: a popup without caption or frame, never activated by a change
+// of its position. Wine maps no window wholly off the screen, so it sits at
+// the corner, with an empty shape: mapped, so that it can take the focus,
+// and nothing of it shown. The keys the X server sends to it go to the
+// thread's focus, wherever that is by then.
+constexpr char kCarrierClass[] = "ZimroKeyboardCarrier";
+
+LRESULT CALLBACK CarrierProc(HWND window, UINT msg, WPARAM wParam, LPARAM lParam) {
+  if (msg == WM_MOUSEACTIVATE) return MA_NOACTIVATEANDEAT;
+  return DefWindowProcA(window, msg, wParam, lParam);
+}
+
+// Made on the first use, by the thread of the forms, and kept until the
+// process ends; null until then and where it could not be made.
+HWND carrier = nullptr;
+bool carrierTried = false;
+
+HWND MakeCarrier() {
+  WNDCLASSA cls{};
+  cls.lpfnWndProc = &CarrierProc;
+  cls.hInstance = GetModuleHandleA(nullptr);
+  cls.lpszClassName = kCarrierClass;
+  RegisterClassA(&cls);
+  HWND made = CreateWindowExA(WS_EX_TOOLWINDOW | WS_EX_NOACTIVATE, kCarrierClass, "", WS_POPUP,
+                              0, 0, 1, 1, nullptr, nullptr, cls.hInstance, nullptr);
+  if (made) {
+    // The system owns the region once it is given.
+    SetWindowRgn(made, CreateRectRgn(0, 0, 0, 0), FALSE);
+    ShowWindow(made, SW_SHOWNOACTIVATE);
+  }
+  return made;
+}
+
+}  // namespace
+
+void TakeXFocus() {
+  if (!RunningOnWine()) return;
+  if (!std::exchange(carrierTried, true)) carrier = MakeCarrier();
+  if (!carrier || GetWindowThreadProcessId(carrier, nullptr) != GetCurrentThreadId()) return;
+  HWND active = GetActiveWindow(), focus = GetFocus();
+  if (!IsWindowEnabled(carrier)) EnableWindow(carrier, TRUE);
+  // Wine tells the X server only of a change of the focus.
+  if (focus == carrier) SetFocus(nullptr);
+  SetFocus(carrier);
+  // The activation goes back, and the focus to the control that had it.
+  if (active && active != carrier && IsWindow(active)) SetActiveWindow(active);
+  if (focus && focus != carrier && IsWindow(focus) && GetFocus() != focus) SetFocus(focus);
+}
+
+bool IsKeyboardCarrier(HWND window) { return window && window == carrier; }
+
+}  // namespace forms
