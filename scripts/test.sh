@@ -44,12 +44,20 @@ wine_suite() {
   tail -n +1 --pid=$! -F "$root/build/$name-ctest.log" 2>/dev/null | sed -u "s/^/[$name] /" &
   tails+=($!)
 }
-suites=() tails=()
+suites=() tails=() matrix=()
 wine_suites=(win32 win64 wine10)
 for name in "${wine_suites[@]}"; do : >"$root/build/$name-ctest.log"; done
-trap 'kill "${suites[@]}" "${tails[@]}" "$root_pid" 2>/dev/null' EXIT
+trap 'kill "${suites[@]}" "${tails[@]}" "${matrix[@]##*:}" "$root_pid" 2>/dev/null' EXIT
 wine_suite win32 bash scripts/wine-suite.sh win32
 wine_suite win64 bash scripts/wine-suite.sh win64
+# The keyboard under each window manager (tests/monitors/desktop_matrix.sh),
+# each on a display and in a prefix of its own, beside the suites.
+for wm in $(. scripts/wine-env.sh; wine_env_window_managers); do
+  bash tests/monitors/desktop_matrix.sh "$root/build/win32/tests/e2e/zimro_e2e.exe" \
+    "$root/build/win32/hold_desktop.exe" "$wm" "$root/build/win32/Zimro.scr" \
+    >"$root/build/desktop-$wm.log" 2>&1 &
+  matrix+=("$wm:$!")
+done
 if wait "$root_pid"; then
   wine_suite wine10 bash scripts/wine10-root.sh run bash scripts/wine-suite.sh wine10
 else
@@ -63,6 +71,20 @@ for name in "${wine_suites[@]}"; do
   line=$(grep -E 'tests passed' "$root/build/$name-ctest.log" | tail -n 1)
   summary+=("$name: ${line:-FAILED, ended without its closing line}")
 done
+# Each manager's rows count in the closing line; a manager whose script
+# failed without a failed row counts as one failed row. Rows known to fail
+# are named and counted apart.
+desk_ok=0 desk_bad=0 desk_known=0
+for entry in "${matrix[@]}"; do
+  wm=${entry%%:*} log="$root/build/desktop-${entry%%:*}.log"
+  wait "${entry##*:}"; rc=$?
+  ok=$(grep -c ': passed' "$log") bad=$(grep -c ': FAILED' "$log") known=$(grep -c 'KNOWN FAILURE' "$log")
+  [ "$rc" -ne 0 ] && [ "$bad" -eq 0 ] && bad=1
+  [ "$rc" -ne 0 ] && failed=1
+  desk_ok=$((desk_ok + ok)) desk_bad=$((desk_bad + bad)) desk_known=$((desk_known + known))
+  summary+=("desktop $wm: $ok rows passed, $bad failed, $known known to fail")
+  grep -E ': (FAILED|KNOWN FAILURE)' "$log" | sed "s/^/  [$wm] /"
+done
 
 # One closing line for the whole run, from the suites' own counts.
 total=0; bad=0
@@ -73,6 +95,7 @@ for f in build/native-ctest.log build/win32-ctest.log build/win64-ctest.log buil
   b=$(sed -E 's/.*passed, ([0-9]+) tests failed.*/\1/' <<<"$line")
   total=$((total + n)); bad=$((bad + b))
 done
+total=$((total + desk_ok + desk_bad)); bad=$((bad + desk_bad))
 printf '%s\n' "${summary[@]}"
-echo "$((total - bad)) passed, $bad failed"
+echo "$((total - bad)) passed, $bad failed ($desk_known desktop rows known to fail, named above)"
 [ "$failed" -eq 0 ] && [ "$bad" -eq 0 ]

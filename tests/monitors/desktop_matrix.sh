@@ -6,17 +6,6 @@
 # while it ran, or if the terminal could not be given the keyboard first.
 # Usage: desktop_matrix.sh <zimro_e2e.exe> <hold_desktop.exe> <window manager>
 # (one of wine_env_window_managers; "none" is no manager at all).
-#
-# NOT YET IN THE SUITE: rows that still fail, as measured with the saver as
-# it stood when this was written (Wine 8, 1024 x 768):
-#   fluxbox, xfwm4-nocompositor, none: every key of setup, cover, password
-#     and idle reached the terminal (none: the Escape of "/a" as well);
-#   xfwm4: password and idle, the key after the wrong-password box;
-#   fvwm3: "/c"'s Enter reached the terminal; cover (the saver is smaller
-#     than the screen), and "/a" not centred;
-#   icewm: "/c"'s Enter reached the terminal; no prompt in cover, password,
-#     idle; "/a" not centred;
-#   i3, awesome: "/a" not centred (the manager places it); mutter: cover.
 export WINE_ENV_DESKTOP=1 ZIMRO_E2E_X_INPUT=1 WINE_ENV_WM=$3
 wm=$3
 . "$(dirname "$0")/desktop_cases.sh" "$1" "$2" "desktop-$wm"
@@ -24,16 +13,40 @@ wm=$3
 trap 'wine_env_stop; rm -rf "$WINEPREFIX"' EXIT
 
 # The cases, each in a process of its own, by the keyboard alone: "/a"
-# (the first Wine window of the prefix) closed by Escape, "/c" by Enter, the
-# cover, a key, a wrong password, its box, Enter, a key and the right one,
-# and the idle close followed by a key and the right password.
+# typing the old password and a new one twice, then Escape; "/a" centred on
+# the screen and closed by Escape; "/c" closed by Enter; the cover; a key, a
+# wrong password, its box, Enter, a key and the right one; and the idle
+# close followed by a key and the right password.
 rows=(
-  "change-password Handle/NoHost.CentresOnTheScreen/NoHandle"
+  "change-password Way/WaysOut.EndTheProgramWithoutWriting/Escape"
+  "placement       Handle/NoHost.CentresOnTheScreen/NoHandle"
   "setup           Ways/SetupClose.EndsTheProgramWithCodeZeroAndWritesNothing/EnterOnFocusedOk"
   "cover           SaverRun.CoversTheScreenTopmostBlackWithThePictureAndHidesTheCursor"
   "password        Passwords/Answer.RightOneClosesTheSaverWrongOneKeepsItRunning/ShorterByOne"
   "idle            PasswordRun.IdlePromptClosesThirtySecondsAfterTheLastChange"
 )
+
+# Rows that still fail, "manager row" ("*" for every manager), with what
+# is seen. They run and are reported as known failures, and do not fail the
+# script; none of them lets a key reach the terminal, which fails every row.
+known=(
+  "* change-password|after Alt and an access key the typed text reaches no box (X input only; so before the X focus was taken too)"
+  "awesome placement|the manager places the dialog itself"
+  "i3 placement|the manager places the dialog itself"
+  "icewm placement|the manager places the dialog itself, 19 pixels lower"
+  "fvwm3 placement|the manager places the dialog itself, 9 pixels lower"
+  "fvwm3 cover|the panel's reserved strip stays uncovered"
+  "mutter cover|the screen is not black but for the picture"
+  "icewm idle|a key typed 8 s into the prompt is lost (it reaches no program)"
+  "mutter idle|as icewm, seen in one run of three"
+)
+known_failure() {
+  local entry
+  for entry in "${known[@]}"; do
+    case "${entry%%|*}" in "$wm $1"|"* $1") echo "${entry#*|}"; return 0 ;; esac
+  done
+  return 1
+}
 
 keys=$work/terminal-keys
 : >"$keys"
@@ -74,9 +87,13 @@ for row in "${rows[@]}"; do
     echo "$wm $name: FAILED, $((after - before)) key(s) reached the terminal:" \
          "$(tail -c +$((before + 1)) "$keys" | od -An -c | tr -s ' ')"
     status=1
+  elif [ "$rc" -ne 0 ] && why=$(known_failure "$name"); then
+    echo "$wm $name: KNOWN FAILURE, $why"
   elif [ "$rc" -ne 0 ]; then
     echo "$wm $name: FAILED"; grep -E 'Failure|error:|Expected|Which is|FAILED|of: ' "$work/$wm-$name.log" | head -n 12
     status=1
+  elif why=$(known_failure "$name"); then
+    echo "$wm $name: passed (listed as a known failure: $why)"
   else
     echo "$wm $name: passed"
   fi
