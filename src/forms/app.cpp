@@ -222,11 +222,11 @@ void LetKeyboardSettle() {
 
 void TakeKeyboard(HWND window) {
   if (!window || !IsWindow(window) || !IsWindowVisible(window)) return;
-  // The system's foreground is not where the X server sends the keys.
-  TakeXFocus();
   // The activation brings the focus with it: to the control that had it, or
   // to where the window's own activation handling puts it.
   if (GetForegroundWindow() != window) SetForegroundWindow(window);
+  // The system's foreground is not where the X server sends the keys.
+  TakeXFocus();
 }
 
 // A process keeps the display density it started with, so it is read once.

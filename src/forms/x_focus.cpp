@@ -51,13 +51,16 @@ void TakeXFocus() {
   if (!RunningOnWine()) return;
   if (!std::exchange(carrierTried, true)) carrier = MakeCarrier();
   if (!carrier || GetWindowThreadProcessId(carrier, nullptr) != GetCurrentThreadId()) return;
+  // Only the way to a window that has the activation: the carrier must not
+  // keep it.
   HWND active = GetActiveWindow(), focus = GetFocus();
+  if (!active || active == carrier || !IsWindowEnabled(active)) return;
   if (!IsWindowEnabled(carrier)) EnableWindow(carrier, TRUE);
   // Wine tells the X server only of a change of the focus.
   if (focus == carrier) SetFocus(nullptr);
   SetFocus(carrier);
   // The activation goes back, and the focus to the control that had it.
-  if (active && active != carrier && IsWindow(active)) SetActiveWindow(active);
+  SetActiveWindow(active);
   if (focus && focus != carrier && IsWindow(focus) && GetFocus() != focus) SetFocus(focus);
 }
 

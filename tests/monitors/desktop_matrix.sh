@@ -39,6 +39,7 @@ known=(
   "mutter cover|the screen is not black but for the picture"
   "icewm idle|a key typed 8 s into the prompt is lost (it reaches no program)"
   "mutter idle|as icewm, seen in one run of three"
+  "i3 idle|the prompt goes about 2 s late (Wine waits for i3 when it hides a window): 31.97 to 32.01 s, against at most 32"
 )
 known_failure() {
   local entry
