@@ -4,10 +4,13 @@
 # server, and before every case a terminal with the keyboard that records
 # every key it gets. A case fails if it fails, if the terminal got a key
 # while it ran, or if the terminal could not be given the keyboard first.
-# Usage: desktop_matrix.sh <zimro_e2e.exe> <hold_desktop.exe> <window manager>
-# (one of wine_env_window_managers; "none" is no manager at all).
+# Usage: desktop_matrix.sh <zimro_e2e.exe> <hold_desktop.exe> <window manager> [Zimro.scr]
+# (one of wine_env_window_managers; "none" is no manager at all). With the
+# saver named, the screen as the X server shows it with the prompt up is
+# looked at too: black but for the picture and the prompt.
 export WINE_ENV_DESKTOP=1 ZIMRO_E2E_X_INPUT=1 WINE_ENV_WM=$3
-wm=$3
+wm=$3 scr=${4:-}
+. "$(dirname "$0")/../../scripts/drive.sh"
 . "$(dirname "$0")/desktop_cases.sh" "$1" "$2" "desktop-$wm"
 # A prefix is 1.3 GB and the managers run side by side.
 trap 'wine_env_stop; rm -rf "$WINEPREFIX"' EXIT
@@ -39,6 +42,9 @@ known=(
   "mutter cover|the screen is not black but for the picture"
   "icewm idle|a key typed 8 s into the prompt is lost (it reaches no program)"
   "mutter idle|as icewm, seen in one run of three"
+  "fluxbox screen|once the prompt is up the terminal and fluxbox's toolbar show above the saver"
+  "icewm screen|once the prompt is up icewm's task bar shows above the saver"
+  "fvwm3 screen|the panel's reserved strip stays uncovered"
   "i3 idle|the prompt goes about 2 s late (Wine waits for i3 when it hides a window): 31.97 to 32.01 s, against at most 32"
 )
 known_failure() {
@@ -74,6 +80,56 @@ focus_terminal() {
   return 1
 }
 
+# x_top_frame <window>: the child of the root that holds it (the manager's
+# frame, where there is one).
+x_top_frame() {
+  local w=$1 parent root
+  root=$(xwininfo -root | sed -n 's/.*Window id: \(0x[0-9a-f]*\).*/\1/p')
+  for _ in 1 2 3 4 5 6; do
+    parent=$(xwininfo -children -id "$w" | sed -n 's/.*Parent window id: \(0x[0-9a-f]*\).*/\1/p')
+    [ -z "$parent" ] || [ "$parent" = "$root" ] && break
+    w=$parent
+  done
+  echo "$w"
+}
+
+# x_screen: the saver with its prompt up, as the X server shows it (what
+# Wine captures of the screen is only its own windows): no pixel but black
+# outside the picture (400 x 119 and its border) and the prompt's frame.
+x_screen() {
+  local pid shot=$work/screen.png prompt area=$((402 * 121)) lit w h
+  wine reg add 'HKCU\Software\Vandrel\Zimro Screen Saver' /v Password /t REG_SZ /d X /f </dev/null >/dev/null 2>&1
+  wine reg add 'HKCU\Control Panel\Desktop' /v ScreenSaveUsePassword /t REG_SZ /d 1 /f </dev/null >/dev/null 2>&1
+  wine "$scr" /s </dev/null >/dev/null 2>&1 &
+  pid=$!
+  local ok=1
+  if x_wait_window '^Screen Saver Main Form$' 20 >/dev/null; then
+    sleep 1
+    xdotool key space
+    sleep 1.5
+    # The prompt's frame, as the manager drew it, is allowed.
+    for prompt in $(xdotool search --onlyvisible --classname 'zimro.scr' 2>/dev/null); do
+      [ "$(xdotool getwindowname "$prompt" 2>/dev/null)" = "Screen Saver Main Form" ] && continue
+      prompt=$(x_top_frame "$prompt")
+      w=$(xwininfo -id "$prompt" | sed -n 's/.*Width: *//p')
+      h=$(xwininfo -id "$prompt" | sed -n 's/.*Height: *//p')
+      [ "$((w * h))" -gt 1 ] && area=$((area + w * h))
+    done
+    import -window root "$shot"
+    lit=$(convert "$shot" -fill white +opaque black -fill black -opaque black -format '%[fx:int(mean*w*h+0.5)]' info:)
+    if [ "$lit" -gt "$area" ]; then
+      echo "screen: $lit pixels not black, at most $area allowed (the picture and the prompt)"; ok=0
+    fi
+  else
+    echo "screen: no saver window"; ok=0
+  fi
+  kill "$pid" 2>/dev/null; wait "$pid" 2>/dev/null
+  wine reg delete 'HKCU\Software\Vandrel\Zimro Screen Saver' /f </dev/null >/dev/null 2>&1
+  wine reg delete 'HKCU\Control Panel\Desktop' /v ScreenSaveUsePassword /f </dev/null >/dev/null 2>&1
+  [ "$ok" = 1 ]
+}
+[ -n "$scr" ] && rows+=("screen x_screen")
+
 status=0
 if [ -z "$terminal" ]; then echo "$wm: FAILED, no terminal"; exit 1; fi
 for row in "${rows[@]}"; do
@@ -82,7 +138,11 @@ for row in "${rows[@]}"; do
     echo "$wm $name: FAILED, the terminal did not get the keyboard"; status=1; continue
   fi
   before=$(stat -c %s "$keys")
-  run_cases "$wm-$name" "$filter" 1 >"$work/$name.summary"; rc=$?
+  if [ "$filter" = x_screen ]; then
+    x_screen >"$work/$wm-$name.log" 2>&1; rc=$?
+  else
+    run_cases "$wm-$name" "$filter" 1 >"$work/$name.summary"; rc=$?
+  fi
   after=$(stat -c %s "$keys")
   if [ "$after" -ne "$before" ]; then
     echo "$wm $name: FAILED, $((after - before)) key(s) reached the terminal:" \
@@ -91,7 +151,7 @@ for row in "${rows[@]}"; do
   elif [ "$rc" -ne 0 ] && why=$(known_failure "$name"); then
     echo "$wm $name: KNOWN FAILURE, $why"
   elif [ "$rc" -ne 0 ]; then
-    echo "$wm $name: FAILED"; grep -E 'Failure|error:|Expected|Which is|FAILED|of: ' "$work/$wm-$name.log" | head -n 12
+    echo "$wm $name: FAILED"; grep -E '^screen:|Failure|error:|Expected|Which is|FAILED|of: ' "$work/$wm-$name.log" | head -n 12
     status=1
   elif why=$(known_failure "$name"); then
     echo "$wm $name: passed (listed as a known failure: $why)"
