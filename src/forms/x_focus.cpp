@@ -54,13 +54,16 @@ void TakeXFocus() {
   // Only the way to a window that has the activation: the carrier must not
   // keep it.
   HWND active = GetActiveWindow(), focus = GetFocus();
-  if (!active || active == carrier || !IsWindowEnabled(active)) return;
+  if (!active || active == carrier || !IsWindowEnabled(active) || !IsWindowVisible(active)) return;
+  // Another program may have hidden or disabled it.
   if (!IsWindowEnabled(carrier)) EnableWindow(carrier, TRUE);
+  if (!IsWindowVisible(carrier)) ShowWindow(carrier, SW_SHOWNOACTIVATE);
   // Wine tells the X server only of a change of the focus.
   if (focus == carrier) SetFocus(nullptr);
   SetFocus(carrier);
   // The activation goes back, and the focus to the control that had it.
   SetActiveWindow(active);
+  if (GetActiveWindow() == carrier) SetForegroundWindow(active);
   if (focus && focus != carrier && IsWindow(focus) && GetFocus() != focus) SetFocus(focus);
 }
 
