@@ -1,8 +1,7 @@
 #include "forms/msgbox.h"
 
-#include "forms/app.h"
 #include "forms/form.h"
-#include "forms/platform.h"
+#include "forms/x_focus.h"
 #include "forms/system_messages.h"
 
 namespace forms {
@@ -18,9 +17,8 @@ MsgBoxResult MsgBox(const Form* owner, const std::string& text, UINT style,
     ForeignLoopScope foreignLoop;
     answer = MessageBoxA(window, text.c_str(), title.c_str(), style);
   }
-  // A window manager may hand the X focus to another program once the box
-  // has gone: it comes back when the manager is done.
-  if (RunningOnWine()) LetKeyboardSettle();
+  // The box had the X focus, where a window manager gave it.
+  TakeXFocus();
   switch (answer) {
     case IDOK: return MsgBoxResult::Ok;
     case IDCANCEL: return MsgBoxResult::Cancel;
