@@ -306,6 +306,9 @@ void FrmSaver::KeepCovering() {
   const HWND answering = AnsweringWindow();
   if (answering) KeepAnswerable(answering);
   KeepOnTop(answering);
+  // A window of ours hidden by someone else hands the activation to the next
+  // one the system finds, which can be the X focus's carrier.
+  if (forms::IsKeyboardCarrier(GetForegroundWindow())) GiveKeyboard();
   // A window manager can hand the X focus to another program at any time
   // (when a window of ours goes, most of all), and Wine does not say so.
   forms::TakeXFocus();
