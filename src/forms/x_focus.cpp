@@ -1,10 +1,8 @@
 #include "forms/x_focus.h"
 
-#include <string>
 #include <utility>
 
 #include "forms/platform.h"
-#include "forms/unique_handle.h"
 
 namespace forms {
 namespace {
@@ -67,29 +65,6 @@ void TakeXFocus() {
   SetActiveWindow(active);
   if (GetActiveWindow() == carrier) SetForegroundWindow(active);
   if (focus && focus != carrier && IsWindow(focus) && GetFocus() != focus) SetFocus(focus);
-}
-
-void AskWineForInputHint() {
-  if (!RunningOnWine()) return;
-  char path[MAX_PATH] = {};
-  const DWORD length = GetModuleFileNameA(nullptr, path, sizeof path);
-  if (length == 0 || length >= sizeof path) return;
-  const char* name = path;
-  for (const char* p = path; *p; ++p)
-    if (*p == '\\' || *p == '/') name = p + 1;
-  // The driver reads the program's own settings under its file name.
-  const std::string key = std::string("Software\\Wine\\AppDefaults\\") + name + "\\X11 Driver";
-  HKEY opened = nullptr;
-  if (RegCreateKeyExA(HKEY_CURRENT_USER, key.c_str(), 0, nullptr, 0, KEY_QUERY_VALUE | KEY_SET_VALUE,
-                      nullptr, &opened, nullptr) != ERROR_SUCCESS)
-    return;
-  forms::unique_handle<HKEY, decltype(&RegCloseKey)> owned(opened, &RegCloseKey);
-  if (RegQueryValueExA(owned.get(), "UseTakeFocus", nullptr, nullptr, nullptr, nullptr) ==
-      ERROR_FILE_NOT_FOUND) {
-    static const char kNo[] = "N";
-    RegSetValueExA(owned.get(), "UseTakeFocus", 0, REG_SZ, reinterpret_cast<const BYTE*>(kNo),
-                   sizeof kNo);
-  }
 }
 
 bool IsKeyboardCarrier(HWND window) { return window && window == carrier; }

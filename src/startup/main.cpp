@@ -5,7 +5,6 @@
 #include <memory>
 
 #include "forms/app.h"
-#include "forms/x_focus.h"
 #include "password/pass_change.h"
 #include "preview/control_form.h"
 #include "saver/frm_saver.h"
@@ -84,7 +83,6 @@ void Main() {
   ProgramState& state = State();
   state.TwipsPerPixelX = RoundToInt16(forms::Screen::TwipsPerPixelX());
   state.TwipsPerPixelY = RoundToInt16(forms::Screen::TwipsPerPixelY());
-  forms::AskWineForInputHint();
   const std::string args = forms::App::Command();
   const Mode mode = ParseSwitch(args);
   // A dialog or preview started while the saver covers the screen would be
