@@ -416,11 +416,11 @@ void Form::ShowModal() {
   App::ModalEnded(this);
   ReenableOthers();
   // A form unloaded hands the activation back as the system does it; one
-  // whose window went without a word may leave it with nobody.
+  // whose window went without a word may leave it with nobody, or with the
+  // keyboard's carrier, which the system takes for the next window in line.
   if (opener && opener != hwnd_ && IsWindow(opener) && IsWindowEnabled(opener)) {
     HWND active = GetActiveWindow();
-    if (!active || !IsWindowVisible(active)) TakeKeyboard(opener);
-
+    if (!active || !IsWindowVisible(active) || IsKeyboardCarrier(active)) TakeKeyboard(opener);
   }
 }
 
