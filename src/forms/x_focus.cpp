@@ -3,6 +3,7 @@
 #include <utility>
 
 #include "forms/platform.h"
+#include "forms/system_messages.h"
 
 namespace forms {
 namespace {
@@ -29,6 +30,12 @@ LRESULT CALLBACK CarrierProc(HWND window, UINT msg, WPARAM wParam, LPARAM lParam
 HWND carrier = nullptr;
 bool carrierTried = false;
 
+// When the focus was last taken, and how long after it the next look takes
+// it again; 0: not again. Each wait doubles, up to the last.
+DWORD takenAt = 0;
+DWORD againAfterMs = 0;
+constexpr DWORD kFirstAgainMs = 100, kLastAgainMs = 1600;
+
 HWND MakeCarrier() {
   WNDCLASSA cls{};
   cls.lpfnWndProc = &CarrierProc;
@@ -45,10 +52,7 @@ HWND MakeCarrier() {
   return made;
 }
 
-}  // namespace
-
-void TakeXFocus() {
-  if (!RunningOnWine()) return;
+void Take() {
   if (!std::exchange(carrierTried, true)) carrier = MakeCarrier();
   if (!carrier || GetWindowThreadProcessId(carrier, nullptr) != GetCurrentThreadId()) return;
   // Only the way to a window that has the activation: the carrier must not
@@ -65,6 +69,31 @@ void TakeXFocus() {
   SetActiveWindow(active);
   if (GetActiveWindow() == carrier) SetForegroundWindow(active);
   if (focus && focus != carrier && IsWindow(focus) && GetFocus() != focus) SetFocus(focus);
+}
+
+}  // namespace
+
+void TakeXFocus() {
+  if (!RunningOnWine()) return;
+  Take();
+  takenAt = GetTickCount();
+  againAfterMs = kFirstAgainMs;
+}
+
+void KeepXFocus() {
+  if (!againAfterMs || GetTickCount() - takenAt < againAfterMs) return;
+  againAfterMs = againAfterMs < kLastAgainMs ? againAfterMs * 2 : 0;
+  Take();
+}
+
+void NoteXFocusOffer(UINT msg, LPARAM lParam) {
+  // Wine asks the window as if its caption were clicked. Another program
+  // can send the same; only the thread's own sending counts (posting it is
+  // dropped before it is dispatched).
+  if (msg != WM_MOUSEACTIVATE || LOWORD(lParam) != HTCAPTION || HIWORD(lParam) != WM_LBUTTONDOWN)
+    return;
+  if (SentByAnotherThread()) return;
+  againAfterMs = 0;
 }
 
 bool IsKeyboardCarrier(HWND window) { return window && window == carrier; }

@@ -11,6 +11,19 @@ namespace forms {
 // does nothing while no window of the thread is active, or on Windows.
 void TakeXFocus();
 
+// For the looks of a window that stays up: takes the X focus again a few
+// times in the moment after it was last taken, when a window manager may
+// still hand it on to the window it had before (as one does when a window
+// goes), unless a manager offered it to a window of ours meanwhile. Costs
+// nothing once that moment is over.
+void KeepXFocus();
+
+// For the window procedures of ours: whether the message being handled is
+// Wine's offer of the X focus from the window manager (the manager asked
+// the window to take it, and Wine gives it to the window's own X window,
+// where the manager sees it); such an offer ends the taking again.
+void NoteXFocusOffer(UINT msg, LPARAM lParam);
+
 // Whether `window` is the one that carries the X focus: no window the user
 // sees, and never disabled.
 bool IsKeyboardCarrier(HWND window);

@@ -309,9 +309,10 @@ void FrmSaver::KeepCovering() {
   // A window of ours hidden by someone else hands the activation to the next
   // one the system finds, which can be the X focus's carrier.
   if (forms::IsKeyboardCarrier(GetForegroundWindow())) GiveKeyboard();
-  // A window manager can hand the X focus to another program at any time
-  // (when a window of ours goes, most of all), and Wine does not say so.
-  forms::TakeXFocus();
+  // A window manager can hand the X focus on just after it was taken (when
+  // a window of ours goes, most of all), and Wine does not say so. Taking
+  // it at every look would cost more than the rest of the saver's work.
+  forms::KeepXFocus();
 }
 
 HWND FrmSaver::AnsweringWindow() const {
