@@ -631,7 +631,7 @@ LRESULT CALLBACK Form::WindowProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lPa
 LRESULT Form::HandleMessage(UINT msg, WPARAM wParam, LPARAM lParam) {
   LRESULT result = 0;
   if (msg == WM_DISPLAYCHANGE) Screen::DisplayChanged();
-  NoteXFocusOffer(msg, lParam);
+  NoteXFocusMessage(hwnd_, msg, wParam, lParam);
   if (OnMessage(msg, wParam, lParam, result)) return result;
   const float tx = Screen::TwipsPerPixelX(), ty = Screen::TwipsPerPixelY();
   switch (msg) {

@@ -36,6 +36,9 @@ DWORD takenAt = 0;
 DWORD againAfterMs = 0;
 constexpr DWORD kFirstAgainMs = 100, kLastAgainMs = 1600;
 
+// The window the manager last offered the X focus to, while it has it.
+HWND offeredTo = nullptr;
+
 HWND MakeCarrier() {
   WNDCLASSA cls{};
   cls.lpfnWndProc = &CarrierProc;
@@ -63,6 +66,7 @@ void Take() {
   if (!IsWindowEnabled(carrier)) EnableWindow(carrier, TRUE);
   if (!IsWindowVisible(carrier)) ShowWindow(carrier, SW_SHOWNOACTIVATE);
   // Wine tells the X server only of a change of the focus.
+  offeredTo = nullptr;
   if (focus == carrier) SetFocus(nullptr);
   SetFocus(carrier);
   // The activation goes back, and the focus to the control that had it.
@@ -75,6 +79,9 @@ void Take() {
 
 void TakeXFocus() {
   if (!RunningOnWine()) return;
+  // Taking it from there would hide from the manager where the keys go
+  // (openbox's Alt+F4 would close nothing), and from Wine when they go.
+  if (offeredTo && offeredTo == GetActiveWindow() && IsWindowVisible(offeredTo)) return;
   Take();
   takenAt = GetTickCount();
   againAfterMs = kFirstAgainMs;
@@ -86,14 +93,30 @@ void KeepXFocus() {
   Take();
 }
 
-void NoteXFocusOffer(UINT msg, LPARAM lParam) {
-  // Wine asks the window as if its caption were clicked. Another program
-  // can send the same; only the thread's own sending counts (posting it is
-  // dropped before it is dispatched).
-  if (msg != WM_MOUSEACTIVATE || LOWORD(lParam) != HTCAPTION || HIWORD(lParam) != WM_LBUTTONDOWN)
-    return;
-  if (SentByAnotherThread()) return;
-  againAfterMs = 0;
+void NoteXFocusMessage(HWND window, UINT msg, WPARAM wParam, LPARAM lParam) {
+  switch (msg) {
+    case WM_MOUSEACTIVATE:
+      // Wine asks the window as if its menu bar were clicked; no window of
+      // ours has one, so no click of the user's looks the same. Another
+      // program can send the same; only the thread's own sending counts
+      // (posting it is dropped before it is dispatched).
+      if (LOWORD(lParam) != HTMENU || HIWORD(lParam) != WM_LBUTTONDOWN) return;
+      if (SentByAnotherThread() || window == carrier) return;
+      offeredTo = GetAncestor(window, GA_ROOT);
+      againAfterMs = 0;
+      return;
+    case WM_ACTIVATEAPP:
+      // Whoever sent it, the X focus is taken again at the next chance.
+      if (!wParam) offeredTo = nullptr;
+      return;
+    case WM_ACTIVATE:
+      // Another window of ours is active now, and Wine would not say when
+      // the X focus left the one that has it.
+      if (LOWORD(wParam) == WA_INACTIVE && window == offeredTo) offeredTo = nullptr;
+      return;
+    default:
+      return;
+  }
 }
 
 bool IsKeyboardCarrier(HWND window) { return window && window == carrier; }

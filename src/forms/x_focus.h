@@ -14,15 +14,17 @@ void TakeXFocus();
 // For the looks of a window that stays up: takes the X focus again a few
 // times in the moment after it was last taken, when a window manager may
 // still hand it on to the window it had before (as one does when a window
-// goes), unless a manager offered it to a window of ours meanwhile. Costs
+// goes), unless the manager offered it to a window of ours meanwhile. Costs
 // nothing once that moment is over.
 void KeepXFocus();
 
-// For the window procedures of ours: whether the message being handled is
-// Wine's offer of the X focus from the window manager (the manager asked
-// the window to take it, and Wine gives it to the window's own X window,
-// where the manager sees it); such an offer ends the taking again.
-void NoteXFocusOffer(UINT msg, LPARAM lParam);
+// For the window procedures of ours, on every message: notes Wine's offer of
+// the X focus from the window manager (the manager asked the window to take
+// it, and Wine gave it to the window's own X window, where the manager sees
+// it) and the window's deactivation. While the window that was offered the
+// focus stays active, the X focus is not taken from it: Wine then says when
+// another program takes it, by deactivating the window.
+void NoteXFocusMessage(HWND window, UINT msg, WPARAM wParam, LPARAM lParam);
 
 // Whether `window` is the one that carries the X focus: no window the user
 // sees, and never disabled.

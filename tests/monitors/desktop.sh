@@ -37,16 +37,7 @@ run_each Saver 'SaverRun.*' 5 || status=1
 # The password path by keyboard only: a wrong password and its box, every
 # way out of the prompt, and the idle timeout, each followed by a key and
 # the right password.
-run_each Password 'Passwords/Answer.*/SameText:Passwords/Answer.*/ShorterByOne:Ways/LeavingThePrompt.*:PasswordRun.PromptOpens*:PasswordRun.IdlePrompt*-*/AltF4' 8 || status=1
-# Known to fail, and run so that it is seen when it holds again: openbox
-# takes Alt+F4 for itself and closes the window it believes has the focus,
-# and while the X focus is on the keyboard's carrier (src/forms/x_focus.cpp)
-# it believes none has it. The prompt stays up and the saver stays locked.
-if run_each AltF4 'Ways/LeavingThePrompt.*/AltF4' 1 >"$work/altf4.summary"; then
-  echo "AltF4: passed (no longer a known failure)"
-else
-  echo "AltF4: KNOWN FAILURE (the window manager's Alt+F4 closes no prompt while the X focus is on the carrier)"
-fi
+run_each Password 'Passwords/Answer.*/SameText:Passwords/Answer.*/ShorterByOne:Ways/LeavingThePrompt.*:PasswordRun.PromptOpens*:PasswordRun.IdlePrompt*' 9 || status=1
 # "/a" and "/c" take the keyboard; Saver Host's buttons.
 run_each Dialogs 'Stored/Opening.*:Switches/SetupSwitch.*:Button/Switching.*' 8 || status=1
 if [ -n "$layout" ]; then
