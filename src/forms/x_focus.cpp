@@ -20,8 +20,16 @@ namespace {
 // thread's focus, wherever that is by then.
 constexpr char kCarrierClass[] = "ZimroKeyboardCarrier";
 
+// Set while the carrier takes the focus on the way, and when the carrier
+// became the active window otherwise (a window of ours hidden by someone
+// else hands the activation to the next one the system finds, which can be
+// the carrier).
+bool taking = false;
+bool activatedAside = false;
+
 LRESULT CALLBACK CarrierProc(HWND window, UINT msg, WPARAM wParam, LPARAM lParam) {
   if (msg == WM_MOUSEACTIVATE) return MA_NOACTIVATEANDEAT;
+  if (msg == WM_ACTIVATE && LOWORD(wParam) != WA_INACTIVE && !taking) activatedAside = true;
   return DefWindowProcA(window, msg, wParam, lParam);
 }
 
@@ -67,12 +75,14 @@ void Take() {
   if (!IsWindowVisible(carrier)) ShowWindow(carrier, SW_SHOWNOACTIVATE);
   // Wine tells the X server only of a change of the focus.
   offeredTo = nullptr;
+  taking = true;
   if (focus == carrier) SetFocus(nullptr);
   SetFocus(carrier);
   // The activation goes back, and the focus to the control that had it.
   SetActiveWindow(active);
   if (GetActiveWindow() == carrier) SetForegroundWindow(active);
   if (focus && focus != carrier && IsWindow(focus) && GetFocus() != focus) SetFocus(focus);
+  taking = false;
 }
 
 }  // namespace
@@ -118,6 +128,8 @@ void NoteXFocusMessage(HWND window, UINT msg, WPARAM wParam, LPARAM lParam) {
       return;
   }
 }
+
+bool CarrierActivatedAside() { return std::exchange(activatedAside, false); }
 
 bool IsKeyboardCarrier(HWND window) { return window && window == carrier; }
 

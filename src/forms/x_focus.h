@@ -26,6 +26,12 @@ void KeepXFocus();
 // another program takes it, by deactivating the window.
 void NoteXFocusMessage(HWND window, UINT msg, WPARAM wParam, LPARAM lParam);
 
+// Whether the carrier became the active window since the last call, other
+// than on the way of taking the focus: a window of ours hidden or disabled
+// by someone else hands the activation to the next window the system
+// finds, which can be the carrier, and the keyboard must go back.
+bool CarrierActivatedAside();
+
 // Whether `window` is the one that carries the X focus: no window the user
 // sees, and never disabled.
 bool IsKeyboardCarrier(HWND window);

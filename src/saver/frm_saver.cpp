@@ -308,7 +308,9 @@ void FrmSaver::KeepCovering() {
   KeepOnTop(answering);
   // A window of ours hidden by someone else hands the activation to the next
   // one the system finds, which can be the X focus's carrier.
-  if (forms::IsKeyboardCarrier(GetForegroundWindow())) GiveKeyboard();
+  // Asking the system for its foreground window at every look would cost a
+  // request to Wine's server each time; the carrier says when it got it.
+  if (forms::CarrierActivatedAside()) GiveKeyboard();
   // A window manager can hand the X focus on just after it was taken (when
   // a window of ours goes, most of all), and Wine does not say so. Taking
   // it at every look would cost more than the rest of the saver's work.
