@@ -33,7 +33,6 @@ rows=(
 # is seen. They run and are reported as known failures, and do not fail the
 # script; none of them lets a key reach the terminal, which fails every row.
 known=(
-  "* change-password|after Alt and an access key the typed text reaches no box (X input only; so before the X focus was taken too)"
   "awesome placement|the manager places the dialog itself"
   "i3 placement|the manager places the dialog itself"
   "icewm placement|the manager places the dialog itself, 19 pixels lower"
