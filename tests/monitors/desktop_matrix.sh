@@ -33,8 +33,9 @@ rows=(
 # is seen. They run and are reported as known failures, and do not fail the
 # script; none of them lets a key reach the terminal, which fails every row.
 known=(
-  "* change-password|after Alt and an access key the typed text reaches no box (X input only; so before the X focus was taken too)"
   "awesome placement|the manager places the dialog itself"
+  "i3 change-password|i3's own configuration takes Alt+R (its resize mode, which Escape leaves): the third box's access key and the Escape never reach the dialog"
+  "icewm change-password|the text is in the boxes, but Wine holds the dialog about 20 pixels below where icewm shows it, so the boxes are read off the wrong place of the screen"
   "i3 placement|the manager places the dialog itself"
   "icewm placement|the manager places the dialog itself, 19 pixels lower"
   "fvwm3 placement|the manager places the dialog itself, 9 pixels lower"
