@@ -70,10 +70,15 @@ keys=$work/terminal-keys
 : >"$keys"
 xterm -geometry 80x24+40+40 -title 'Key Recorder' \
   -e sh -c "stty -icanon -echo; exec cat > '$keys'" </dev/null >/dev/null 2>&1 &
-WINE_ENV_PIDS+=($!)
+recorder=$!
+WINE_ENV_PIDS+=($recorder)
+# The terminal's own window, by its process as well as its title: Debian
+# 13's mutter (48) draws the frames in a client of its own, whose frame
+# window carries the title too and, given the focus, passes no key on.
 terminal=""
 for _ in $(seq 1 200); do
-  terminal=$(xdotool search --onlyvisible --name '^Key Recorder$' 2>/dev/null | head -n 1)
+  terminal=$(xdotool search --all --onlyvisible --pid "$recorder" --name '^Key Recorder$' 2>/dev/null |
+             head -n 1)
   [ -n "$terminal" ] && break
   sleep 0.05
 done
