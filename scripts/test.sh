@@ -51,15 +51,33 @@ trap 'kill "${suites[@]}" "${tails[@]}" "${matrix[@]##*:}" "$root_pid" 2>/dev/nu
 wine_suite win32 bash scripts/wine-suite.sh win32
 wine_suite win64 bash scripts/wine-suite.sh win64
 # The keyboard under each window manager (tests/monitors/desktop_matrix.sh),
-# each on a display and in a prefix of its own, beside the suites.
-for wm in $(. scripts/wine-env.sh; wine_env_window_managers); do
-  bash tests/monitors/desktop_matrix.sh "$root/build/win32/tests/e2e/zimro_e2e.exe" \
-    "$root/build/win32/hold_desktop.exe" "$wm" "$root/build/win32/Zimro.scr" \
-    >"$root/build/desktop-$wm.log" 2>&1 &
-  matrix+=("$wm:$!")
-done
+# each on a display and in a prefix of its own, beside the suites: under
+# Wine 8, and once those have ended under Wine 10 in the root (rows named
+# "wine10 <manager> <row>"), one Wine at a time, so that one set of
+# prefixes (1.3 GB each) is on the disk at once and the suites keep pace.
+# desktop_matrix <label before each manager's name> <build tree> [command to run it in]
+declare -A matrix_rc=()
+desktop_matrix() {
+  local label=$1 tree=$root/build/$2 wm; shift 2
+  for wm in $(. scripts/wine-env.sh; wine_env_window_managers); do
+    "$@" bash tests/monitors/desktop_matrix.sh "$tree/tests/e2e/zimro_e2e.exe" \
+      "$tree/hold_desktop.exe" "$wm" "$tree/Zimro.scr" \
+      >"$root/build/desktop-${label// /-}$wm.log" 2>&1 &
+    matrix+=("$label$wm:$!")
+  done
+}
+matrix_wait() {
+  local entry
+  for entry in "${matrix[@]}"; do
+    [ -n "${matrix_rc[${entry%%:*}]:-}" ] && continue
+    wait "${entry##*:}"; matrix_rc[${entry%%:*}]=$?
+  done
+}
+desktop_matrix "" win32
 if wait "$root_pid"; then
   wine_suite wine10 bash scripts/wine10-root.sh run bash scripts/wine-suite.sh wine10
+  matrix_wait
+  desktop_matrix "wine10 " wine10 bash scripts/wine10-root.sh run
 else
   cat build/wine10-root.log; failed=1
 fi
@@ -75,15 +93,15 @@ done
 # failed without a failed row counts as one failed row. Rows known to fail
 # are named and counted apart.
 desk_ok=0 desk_bad=0 desk_known=0
+matrix_wait
 for entry in "${matrix[@]}"; do
-  wm=${entry%%:*} log="$root/build/desktop-${entry%%:*}.log"
-  wait "${entry##*:}"; rc=$?
+  name=${entry%%:*}; log="$root/build/desktop-${name// /-}.log" rc=${matrix_rc[$name]}
   ok=$(grep -c ': passed' "$log") bad=$(grep -c ': FAILED' "$log") known=$(grep -c 'KNOWN FAILURE' "$log")
   [ "$rc" -ne 0 ] && [ "$bad" -eq 0 ] && bad=1
   [ "$rc" -ne 0 ] && failed=1
   desk_ok=$((desk_ok + ok)) desk_bad=$((desk_bad + bad)) desk_known=$((desk_known + known))
-  summary+=("desktop $wm: $ok rows passed, $bad failed, $known known to fail")
-  grep -E ': (FAILED|KNOWN FAILURE)' "$log" | sed "s/^/  [$wm] /"
+  summary+=("desktop $name: $ok rows passed, $bad failed, $known known to fail")
+  grep -E ': (FAILED|KNOWN FAILURE)' "$log" | sed "s/^/  [$name] /"
 done
 
 # One closing line for the whole run, from the suites' own counts.

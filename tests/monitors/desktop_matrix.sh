@@ -32,6 +32,8 @@ rows=(
 # Rows that still fail, "manager row" ("*" for every manager), with what
 # is seen. They run and are reported as known failures, and do not fail the
 # script; none of them lets a key reach the terminal, which fails every row.
+# An entry holds under every Wine, unless it starts with a Wine's name as
+# the rows are named (below): "wine10 icewm idle" is Wine 10's alone.
 known=(
   "awesome placement|the manager places the dialog itself"
   "i3 change-password|i3's own configuration takes Alt+R (its resize mode, which Escape leaves): the third box's access key and the Escape never reach the dialog"
@@ -52,19 +54,32 @@ known=(
 known_failure() {
   local entry
   for entry in "${known[@]}"; do
-    case "${entry%%|*}" in "$wm $1"|"* $1") echo "${entry#*|}"; return 0 ;; esac
+    case "${entry%%|*}" in
+      "$wm $1"|"* $1"|"$wine $wm $1"|"$wine * $1") echo "${entry#*|}"; return 0 ;;
+    esac
   done
   return 1
 }
+# The rows are named "<manager> <row>" under the host's Debian 12 Wine 8,
+# which the table was made under, and "<wine> <manager> <row>" under any
+# other ("wine10 icewm idle").
+wine=$(wine --version </dev/null 2>/dev/null | sed -nE 's/^wine-([0-9]+)\..*/wine\1/p')
+[ "$wine" = wine8 ] && wine=""
+label=${wine:+$wine }$wm
 
 keys=$work/terminal-keys
 : >"$keys"
 xterm -geometry 80x24+40+40 -title 'Key Recorder' \
   -e sh -c "stty -icanon -echo; exec cat > '$keys'" </dev/null >/dev/null 2>&1 &
-WINE_ENV_PIDS+=($!)
+recorder=$!
+WINE_ENV_PIDS+=($recorder)
+# The terminal's own window, by its process as well as its title: Debian
+# 13's mutter (48) draws the frames in a client of its own, whose frame
+# window carries the title too and, given the focus, passes no key on.
 terminal=""
 for _ in $(seq 1 200); do
-  terminal=$(xdotool search --onlyvisible --name '^Key Recorder$' 2>/dev/null | head -n 1)
+  terminal=$(xdotool search --all --onlyvisible --pid "$recorder" --name '^Key Recorder$' 2>/dev/null |
+             head -n 1)
   [ -n "$terminal" ] && break
   sleep 0.05
 done
@@ -133,11 +148,11 @@ x_screen() {
 [ -n "$scr" ] && rows+=("screen x_screen")
 
 status=0
-if [ -z "$terminal" ]; then echo "$wm: FAILED, no terminal"; exit 1; fi
+if [ -z "$terminal" ]; then echo "$label: FAILED, no terminal"; exit 1; fi
 for row in "${rows[@]}"; do
   read -r name filter <<<"$row"
   if ! focus_terminal; then
-    echo "$wm $name: FAILED, the terminal did not get the keyboard"; status=1; continue
+    echo "$label $name: FAILED, the terminal did not get the keyboard"; status=1; continue
   fi
   before=$(stat -c %s "$keys")
   if [ "$filter" = x_screen ]; then
@@ -147,18 +162,18 @@ for row in "${rows[@]}"; do
   fi
   after=$(stat -c %s "$keys")
   if [ "$after" -ne "$before" ]; then
-    echo "$wm $name: FAILED, $((after - before)) key(s) reached the terminal:" \
+    echo "$label $name: FAILED, $((after - before)) key(s) reached the terminal:" \
          "$(tail -c +$((before + 1)) "$keys" | od -An -c | tr -s ' ')"
     status=1
   elif [ "$rc" -ne 0 ] && why=$(known_failure "$name"); then
-    echo "$wm $name: KNOWN FAILURE, $why"
+    echo "$label $name: KNOWN FAILURE, $why"
   elif [ "$rc" -ne 0 ]; then
-    echo "$wm $name: FAILED"; grep -E '^screen:|Failure|error:|Expected|Which is|FAILED|of: ' "$work/$wm-$name.log" | head -n 12
+    echo "$label $name: FAILED"; grep -E '^screen:|Failure|error:|Expected|Which is|FAILED|of: ' "$work/$wm-$name.log" | head -n 12
     status=1
   elif why=$(known_failure "$name"); then
-    echo "$wm $name: passed (listed as a known failure: $why)"
+    echo "$label $name: passed (listed as a known failure: $why)"
   else
-    echo "$wm $name: passed"
+    echo "$label $name: passed"
   fi
 done
 exit $status
