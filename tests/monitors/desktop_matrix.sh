@@ -34,10 +34,6 @@ rows=(
 # script; none of them lets a key reach the terminal, which fails every row.
 known=(
   "* change-password|after Alt and an access key the typed text reaches no box (X input only; so before the X focus was taken too)"
-  "awesome placement|the manager places the dialog itself"
-  "i3 placement|the manager places the dialog itself"
-  "icewm placement|the manager places the dialog itself, 19 pixels lower"
-  "fvwm3 placement|the manager places the dialog itself, 9 pixels lower"
   "fvwm3 cover|the panel's reserved strip stays uncovered"
   "mutter cover|the screen is not black but for the picture"
   "icewm idle|a key typed 8 s into the prompt is lost (it reaches no program)"
