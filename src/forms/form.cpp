@@ -24,6 +24,8 @@ constexpr const char* kFormClasses[2][2] = {{"ZimroBareForm", "ZimroForm"},
 // A posted request to unload, run from the message loop; honoured only
 // while the form has one pending.
 constexpr UINT kUnloadRequest = WM_APP + 1;
+// Likewise a request to put the window back where the program placed it.
+constexpr UINT kPlaceBackRequest = WM_APP + 2;
 
 // The live forms by window: a window procedure finds its form here and
 // nowhere else (a window's user data is anybody's to overwrite).
@@ -381,6 +383,14 @@ void Form::Show() {
   int cmd = SW_SHOW;
   if (windowState_ == WindowState::Maximized) cmd = SW_SHOWMAXIMIZED;
   if (windowState_ == WindowState::Minimized) cmd = SW_SHOWMINIMIZED;
+  // A window manager may place a new window itself, whatever the program
+  // asked; not a maximised one, nor a borderless one (the saver sets its
+  // own rectangle over each monitor and keeps it).
+  if (cmd == SW_SHOW && layout_.border != BorderStyle::None && !IsWindowVisible(hwnd_)) {
+    RECT r{};
+    GetWindowRect(hwnd_, &r);
+    placeBack_.Shown({r.left, r.top}, GetTickCount());
+  }
   ShowWindow(hwnd_, cmd);
   UpdateWindow(hwnd_);
   // As in a dialog, the first control in the tab order has the focus once
@@ -484,17 +494,28 @@ float Form::Height() const {
   GetWindowRect(hwnd_, &r);
   return ToTwipsY(r.bottom - r.top);
 }
-void Form::SetLeft(float twips) {
-  SetWindowPos(hwnd_, nullptr, ToPixelsX(twips), ToPixelsY(Top()), 0, 0,
-               SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+void Form::SetLeft(float twips) { MoveTo(ToPixelsX(twips), ToPixelsY(Top())); }
+void Form::SetTop(float twips) { MoveTo(ToPixelsX(Left()), ToPixelsY(twips)); }
+void Form::Move(float left, float top) { MoveTo(ToPixelsX(left), ToPixelsY(top)); }
+
+void Form::MoveTo(int x, int y) {
+  const bool outer = !std::exchange(movingSelf_, true);
+  SetWindowPos(hwnd_, nullptr, x, y, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+  if (outer) movingSelf_ = false;
+  placeBack_.MovedByProgram({x, y});
 }
-void Form::SetTop(float twips) {
-  SetWindowPos(hwnd_, nullptr, ToPixelsX(Left()), ToPixelsY(twips), 0, 0,
-               SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
-}
-void Form::Move(float left, float top) {
-  SetWindowPos(hwnd_, nullptr, ToPixelsX(left), ToPixelsY(top), 0, 0,
-               SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+
+void Form::NotePlacement(UINT msg, LPARAM lParam) {
+  if (msg != WM_WINDOWPOSCHANGED || movingSelf_ || !placeBack_.Watching()) return;
+  // Wine moves the window as the manager tells it, in this thread, from
+  // inside its message handling; the move back waits for the loop.
+  if (SentByAnotherThread()) return;
+  const auto* pos = reinterpret_cast<const WINDOWPOS*>(lParam);
+  if (!pos || (pos->flags & SWP_NOMOVE)) return;
+  const std::optional<ScreenPoint> back = placeBack_.MovedByOther({pos->x, pos->y}, GetTickCount());
+  if (!back) return;
+  placeBackTo_ = *back;
+  if (!std::exchange(placeBackPending_, true)) PostMessageA(hwnd_, kPlaceBackRequest, 0, 0);
 }
 
 void Form::SetWindowState(WindowState state) {
@@ -632,12 +653,16 @@ LRESULT Form::HandleMessage(UINT msg, WPARAM wParam, LPARAM lParam) {
   LRESULT result = 0;
   if (msg == WM_DISPLAYCHANGE) Screen::DisplayChanged();
   NoteXFocusMessage(hwnd_, msg, wParam, lParam);
+  NotePlacement(msg, lParam);
   if (OnMessage(msg, wParam, lParam, result)) return result;
   const float tx = Screen::TwipsPerPixelX(), ty = Screen::TwipsPerPixelY();
   switch (msg) {
     case kUnloadRequest:
       // Posted by anyone else, it is only a number.
       if (std::exchange(unloadPending_, false)) Unload(UnloadMode::Code);
+      return 0;
+    case kPlaceBackRequest:
+      if (std::exchange(placeBackPending_, false) && loaded_) MoveTo(placeBackTo_.x, placeBackTo_.y);
       return 0;
     case WM_CLOSE:
       Unload(UnloadMode::FormControlMenu);

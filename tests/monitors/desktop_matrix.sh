@@ -35,16 +35,11 @@ rows=(
 # An entry holds under every Wine, unless it starts with a Wine's name as
 # the rows are named (below): "wine10 icewm idle" is Wine 10's alone.
 known=(
-  "awesome placement|the manager places the dialog itself"
   "i3 change-password|i3's own configuration takes Alt+R (its resize mode, which Escape leaves): the third box's access key and the Escape never reach the dialog"
   "icewm change-password|the text is in the boxes, but Wine holds the dialog about 20 pixels below where icewm shows it, so the boxes are read off the wrong place of the screen"
-  "i3 placement|the manager places the dialog itself"
-  "icewm placement|the manager places the dialog itself, 19 pixels lower"
-  "fvwm3 placement|the manager places the dialog itself, 9 pixels lower"
   "fvwm3 cover|the panel's reserved strip stays uncovered"
   "mutter cover|the screen is not black but for the picture"
-  "icewm idle|a key typed 8 s into the prompt is lost (it reaches no program)"
-  "mutter idle|as icewm, seen in one run of three"
+  "mutter idle|a key typed 8 s into the prompt is lost (it reaches no program), seen in one run of three"
   "fluxbox screen|once the prompt is up the terminal and fluxbox's toolbar show above the saver"
   "icewm screen|once the prompt is up icewm's task bar shows above the saver"
   "fvwm3 screen|the panel's reserved strip stays uncovered"
