@@ -39,7 +39,7 @@ known=(
   "icewm placement|the manager places the dialog itself, 19 pixels lower"
   "fvwm3 placement|the manager places the dialog itself, 9 pixels lower"
   "fvwm3 cover|the panel's reserved strip stays uncovered"
-  "mutter cover|the screen is not black but for the picture"
+  "mutter cover|one pixel at 0,0 is not black: mutter, compositing, shows the keyboard's one-pixel window although its shape is empty"
   "icewm idle|a key typed 8 s into the prompt is lost (it reaches no program)"
   "mutter idle|as icewm, seen in one run of three"
   "fluxbox screen|once the prompt is up the terminal and fluxbox's toolbar show above the saver"
