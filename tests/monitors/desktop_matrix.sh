@@ -38,12 +38,10 @@ known=(
   "i3 placement|the manager places the dialog itself"
   "icewm placement|the manager places the dialog itself, 19 pixels lower"
   "fvwm3 placement|the manager places the dialog itself, 9 pixels lower"
-  "fvwm3 cover|the panel's reserved strip stays uncovered"
   "mutter cover|one pixel at 0,0 is not black: mutter, compositing, shows the keyboard's one-pixel window although its shape is empty"
   "icewm idle|a key typed 8 s into the prompt is lost (it reaches no program)"
   "mutter idle|as icewm, seen in one run of three"
   "fluxbox screen|once the prompt is up the terminal and fluxbox's toolbar show above the saver"
-  "fvwm3 screen|the panel's reserved strip stays uncovered"
   "i3 idle|the prompt goes about 2 s late (Wine waits for i3 when it hides a window): 31.97 to 32.01 s, against at most 32"
   "none idle|the prompt goes 2 s late (Wine waits for a manager when it hides a managed window): 32.00 s, against at most 32"
 )
