@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "forms/msgbox.h"
+#include "forms/platform.h"
 #include "forms/x_focus.h"
 #include "password/gate.h"
 #include "password/pass_check.h"
@@ -82,9 +83,13 @@ forms::UnloadDecision FrmSaver::Form_QueryUnload(forms::UnloadMode) {
     // A new prompt each time: an empty box and a fresh idle interval.
     PassCheck prompt;
     prompt_ = &prompt;
+    // Only while the prompt is up: the saver with the focus lies above the
+    // panels, and a strip over them would hide the picture passing there.
+    CoverPanels();
     prompt.ShowModal();
     prompt_ = nullptr;
   }
+  UncoverPanels();
   asking_ = false;
   if (state.PasswordAccepted != kFalse) return forms::UnloadDecision::Proceed;
   LowerCursorCount(&PlatformShowCursor);
@@ -115,7 +120,17 @@ void FrmSaver::Cover() {
   monitor_ = PrimaryMonitor();
   SetTopmost();
   forms::App::DoEvents();
-  SetWindowState(forms::WindowState::Maximized);
+  if (forms::RunningOnWine()) {
+    // Shown over the whole monitor at once, the window is full-screen to
+    // Wine from its first moment, and fvwm3 takes a window that comes so for
+    // a maximised one: it fits it, frame and all, into the work area and
+    // refuses it any other size. Shown one row short, it is a window the
+    // manager puts where it is asked, and then goes full-screen.
+    SetWindowPos(hwnd(), nullptr, monitor_.left, monitor_.top, monitor_.right - monitor_.left,
+                 monitor_.bottom - monitor_.top - 1, SWP_NOZORDER | SWP_NOACTIVATE);
+  } else {
+    SetWindowState(forms::WindowState::Maximized);
+  }
   Show();
   // A window manager (or a managed window without one) need not honour the
   // maximised state: the window leaves it for the monitor's rectangle, which
@@ -150,24 +165,54 @@ BOOL CALLBACK AddEnabledWindow(HWND window, LPARAM out) {
   return TRUE;
 }
 
-BOOL CALLBACK AddMonitor(HMONITOR, HDC, LPRECT r, LPARAM out) {
-  reinterpret_cast<std::vector<PixelRect>*>(out)->push_back(
-      {r->left, r->top, r->right, r->bottom});
+struct MonitorAreas {
+  std::vector<PixelRect> monitors, work;
+};
+
+BOOL CALLBACK AddMonitor(HMONITOR monitor, HDC, LPRECT r, LPARAM out) {
+  auto& areas = *reinterpret_cast<MonitorAreas*>(out);
+  const PixelRect whole{r->left, r->top, r->right, r->bottom};
+  MONITORINFO info{sizeof info};
+  // Without its work area the monitor counts as having no panels.
+  const PixelRect work = GetMonitorInfoA(monitor, &info)
+                             ? PixelRect{info.rcWork.left, info.rcWork.top, info.rcWork.right,
+                                         info.rcWork.bottom}
+                             : whole;
+  areas.monitors.push_back(whole);
+  areas.work.push_back(work);
   return TRUE;
 }
 
 }  // namespace
 
 void FrmSaver::CoverOtherMonitors() {
-  std::vector<PixelRect> monitors;
-  EnumDisplayMonitors(nullptr, nullptr, &AddMonitor, reinterpret_cast<LPARAM>(&monitors));
+  MonitorAreas areas;
+  EnumDisplayMonitors(nullptr, nullptr, &AddMonitor, reinterpret_cast<LPARAM>(&areas));
   for (auto& cover : covers_) cover->Unload();
   covers_.clear();
-  for (const PixelRect& rect : CoverRects(monitors, monitor_)) {
+  for (const PixelRect& rect : CoverRects(areas.monitors, monitor_)) {
     auto cover = std::make_unique<MonitorCover>(*this, rect);
-    cover->Show();
+    cover->ShowCover();
     covers_.push_back(std::move(cover));
   }
+}
+
+void FrmSaver::CoverPanels() {
+  MonitorAreas areas;
+  EnumDisplayMonitors(nullptr, nullptr, &AddMonitor, reinterpret_cast<LPARAM>(&areas));
+  UncoverPanels();
+  for (size_t i = 0; i < areas.monitors.size(); ++i) {
+    for (const PixelRect& strip : ReservedStrips(areas.monitors[i], areas.work[i])) {
+      auto cover = std::make_unique<MonitorCover>(*this, strip, MonitorCover::Kind::Strip);
+      cover->ShowCover();
+      strips_.push_back(std::move(cover));
+    }
+  }
+}
+
+void FrmSaver::UncoverPanels() {
+  for (auto& strip : strips_) strip->Unload();
+  strips_.clear();
 }
 
 void FrmSaver::TakeBackKeyboard() {
@@ -246,6 +291,7 @@ bool FrmSaver::OnMessage(UINT msg, WPARAM wParam, LPARAM lParam, LRESULT& result
       monitor_ = PrimaryMonitor();
       PlaceOver(hwnd(), monitor_);
       CoverOtherMonitors();
+      if (!strips_.empty() || PromptUp()) CoverPanels();
       if (HWND answering = AnsweringWindow()) KeepOnTop(answering);
       result = 0;
       return true;
@@ -299,9 +345,11 @@ void FrmSaver::KeepCovering() {
   if (lookAtRegion) lastRegionLook_ = now;
   const bool promptUp = PromptUp();
   RepairWindow(hwnd(), monitor_, promptUp, lookAtRegion);
-  for (auto& cover : covers_) {
-    if (!cover->IsLoaded()) cover->Show();  // destroyed by someone else
-    if (cover->hwnd()) RepairWindow(cover->hwnd(), cover->Monitor(), promptUp, lookAtRegion);
+  for (auto* covers : {&covers_, &strips_}) {
+    for (auto& cover : *covers) {
+      if (!cover->IsLoaded()) cover->ShowCover();  // destroyed by someone else
+      if (cover->hwnd()) RepairWindow(cover->hwnd(), cover->Monitor(), promptUp, lookAtRegion);
+    }
   }
   const HWND answering = AnsweringWindow();
   if (answering) KeepAnswerable(answering);
@@ -384,8 +432,10 @@ void FrmSaver::KeepOnTop(HWND answering, bool always) {
   HWND prompt = answering ? prompt_->hwnd() : nullptr;
   if (!always && !OutOfOrder(hwnd(), prompt, answering)) return;
   RaiseTopmost(hwnd());
-  for (auto& cover : covers_) {
-    if (cover->hwnd()) RaiseTopmost(cover->hwnd());
+  for (auto* covers : {&covers_, &strips_}) {
+    for (auto& cover : *covers) {
+      if (cover->hwnd()) RaiseTopmost(cover->hwnd());
+    }
   }
   if (!answering) return;
   // The prompt under its box, the box above all.
