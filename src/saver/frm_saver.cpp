@@ -336,14 +336,19 @@ void FrmSaver::KeepCovering() {
   // rest. Looking at every tick would cost as much as the picture's move
   // itself, so it is done about ten times a second. A region comes with a
   // frame change, which the guard answers at once; asking for it besides
-  // costs a request to Wine's server, so that is done once a second.
-  constexpr unsigned long kLookEveryMs = 100, kRegionLookEveryMs = 1000;
+  // costs a request to Wine's server, so that is done once a second. The
+  // order of the windows costs one too: with no prompt up, where nothing
+  // typed can reach another window meanwhile, it is read five times a
+  // second.
+  constexpr unsigned long kLookEveryMs = 100, kRegionLookEveryMs = 1000, kOrderLookEveryMs = 200;
   const unsigned long now = GetTickCount();
   if (now - lastRepair_ < kLookEveryMs) return;
   lastRepair_ = now;
   const bool lookAtRegion = now - lastRegionLook_ >= kRegionLookEveryMs;
   if (lookAtRegion) lastRegionLook_ = now;
   const bool promptUp = PromptUp();
+  const bool lookAtOrder = promptUp || now - lastOrderLook_ >= kOrderLookEveryMs;
+  if (lookAtOrder) lastOrderLook_ = now;
   RepairWindow(hwnd(), monitor_, promptUp, lookAtRegion);
   for (auto* covers : {&covers_, &strips_}) {
     for (auto& cover : *covers) {
@@ -353,11 +358,11 @@ void FrmSaver::KeepCovering() {
   }
   const HWND answering = AnsweringWindow();
   if (answering) KeepAnswerable(answering);
-  KeepOnTop(answering);
+  if (lookAtOrder) KeepOnTop(answering);
   // A window of ours hidden by someone else hands the activation to the next
-  // one the system finds, which can be the X focus's carrier.
-  // Asking the system for its foreground window at every look would cost a
-  // request to Wine's server each time; the carrier says when it got it.
+  // one the system finds, which can be the X focus's carrier. The carrier
+  // says when it got it: asking the system for its foreground window would
+  // cost a request to Wine's server at every look.
   if (forms::CarrierActivatedAside()) GiveKeyboard();
   // A window manager can hand the X focus on just after it was taken (when
   // a window of ours goes, most of all), and Wine does not say so. Taking

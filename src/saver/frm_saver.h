@@ -94,6 +94,7 @@ class FrmSaver : public forms::Form {
   unsigned long lastRetake_ = 0;  // GetTickCount of the last take-back on a message
   unsigned long lastRepair_ = 0;  // GetTickCount of the last look at the windows
   unsigned long lastRegionLook_ = 0;  // and of the last look at their regions
+  unsigned long lastOrderLook_ = 0;   // and at their order
   PixelRect monitor_{};
   std::vector<std::unique_ptr<MonitorCover>> covers_;
   std::vector<std::unique_ptr<MonitorCover>> strips_;  // while the prompt is up
