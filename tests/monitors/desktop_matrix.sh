@@ -45,8 +45,6 @@ known=(
   "fluxbox screen|once the prompt is up the terminal and fluxbox's toolbar show above the saver"
   "icewm screen|once the prompt is up icewm's task bar shows above the saver"
   "fvwm3 screen|the panel's reserved strip stays uncovered"
-  "i3 idle|the prompt goes about 2 s late (Wine waits for i3 when it hides a window): 31.97 to 32.01 s, against at most 32"
-  "none idle|the prompt goes 2 s late (Wine waits for a manager when it hides a managed window): 32.00 s, against at most 32"
 )
 known_failure() {
   local entry
