@@ -418,7 +418,9 @@ TEST_F(PasswordRun, IdlePromptClosesThirtySecondsAfterTheLastChange) {
       std::chrono::duration<double>(std::chrono::steady_clock::now() - changed).count();
   std::printf("idle prompt closed %.2f s after the last change\n", after);
   EXPECT_GT(after, 29.5);
-  EXPECT_LT(after, 32.0);
+  // Gone from the screen then too: a window manager that is slow to let
+  // the prompt go must not keep it up, and the saver still, past its time.
+  EXPECT_LT(after, 31.0);
   ExpectStillRunning(saver);
   CloseWithPassword(saver, "secret");
 }
