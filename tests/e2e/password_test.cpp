@@ -97,7 +97,9 @@ TEST_F(PasswordRun, PromptOpensCentredTopmostWithTheCaretInAMaskedBox) {
             (std::vector<LONG>{112, 88, 273, 113}));
 
   HWND box = c[4];
-  EXPECT_EQ(FocusOf(prompt), box);
+  // Under Wine the X focus is taken through a window of one pixel, which
+  // holds the system's focus for a moment as it does.
+  EXPECT_TRUE(WaitFor([&] { return FocusOf(prompt) == box; }, 1000ms));
   EXPECT_TRUE(GetWindowLongA(box, GWL_STYLE) & ES_PASSWORD);
   EXPECT_EQ(SendMessageA(box, EM_GETPASSWORDCHAR, 0, 0), '*');
   PressKey(VK_TAB);
