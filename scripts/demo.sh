@@ -128,4 +128,43 @@ wine_env_stop
 demo_pass "$build/wine/demo-prefix" "$shots"
 echo "demo: again on a desktop with a window manager"
 WINE_ENV_DESKTOP=1 demo_pass "$build/wine/demo-desktop-prefix" "$shots/desktop"
+
+# manager_shot <window manager>: the prompt over the saver under that
+# manager, in a prefix as Wine makes it and with a terminal open, into
+# build/screenshots/managers/<manager>.png. Each on a display and in a
+# prefix of its own, side by side; the prefix goes when the shot is taken.
+manager_shot() {
+  local wm=$1 saver
+  # Not local: the trap that removes it runs when the subshell ends.
+  prefix="$build/wine/demo-$1/prefix"
+  WINE_ENV_DESKTOP=1 WINE_ENV_WM=$wm
+  export WINE_ENV_DESKTOP WINE_ENV_WM
+  trap 'wine_env_stop; rm -rf "$prefix"' EXIT
+  wine_env_start "$prefix"
+  wine_env_hold_desktop "$build/win32/hold_desktop.exe"
+  wine_env_start_xterm
+  wine_reg add 'HKCU\Software\Vandrel\Zimro Screen Saver' /v Password /t REG_SZ /d DEMO /f
+  wine_reg add 'HKCU\Control Panel\Desktop' /v ScreenSaveUsePassword /t REG_SZ /d 1 /f
+  wine "$scr" /s </dev/null >/dev/null 2>&1 &
+  saver=$!
+  if x_wait_window '^Screen Saver Main Form$' 30 >/dev/null; then
+    sleep 1
+    xdotool key a
+    sleep 1.5
+    screenshot "demo $wm" "$shots/managers/$wm.png"
+  else
+    echo "demo $wm: no saver window"
+  fi
+  kill "$saver" 2>/dev/null; wait "$saver" 2>/dev/null
+}
+echo "demo: the prompt over the saver under each window manager"
+mkdir -p "$shots/managers"
+rm -f "$shots/managers"/*.png
+trap - EXIT
+managers=()
+for wm in $(wine_env_window_managers); do
+  ( manager_shot "$wm" ) &
+  managers+=($!)
+done
+for pid in "${managers[@]}"; do wait "$pid"; done
 echo "demo: done"

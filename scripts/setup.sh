@@ -13,6 +13,9 @@ packages=(wine wine32:i386 wine64 xvfb xdotool x11-utils x11-xserver-utils x11-a
           imagemagick python3 nsis clang libclang-rt-14-dev gcc libx11-dev)
 # A window manager for the tests on a desktop as users have it.
 packages+=(openbox xterm)
+# The desktop matrix's other window managers and compositors, and the session
+# bus that xfwm4, metacity and mutter want.
+packages+=(icewm fluxbox i3 awesome fvwm3 xfwm4 metacity mutter picom xcompmgr dbus-x11)
 # The Debian 13 root of the Wine 10 suite (scripts/wine10-root.sh).
 packages+=(debootstrap)
 for p in "${packages[@]}"; do have_pkg "$p" || need+=("$p"); done

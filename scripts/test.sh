@@ -44,14 +44,40 @@ wine_suite() {
   tail -n +1 --pid=$! -F "$root/build/$name-ctest.log" 2>/dev/null | sed -u "s/^/[$name] /" &
   tails+=($!)
 }
-suites=() tails=()
+suites=() tails=() matrix=()
 wine_suites=(win32 win64 wine10)
 for name in "${wine_suites[@]}"; do : >"$root/build/$name-ctest.log"; done
-trap 'kill "${suites[@]}" "${tails[@]}" "$root_pid" 2>/dev/null' EXIT
+trap 'kill "${suites[@]}" "${tails[@]}" "${matrix[@]##*:}" "$root_pid" 2>/dev/null' EXIT
 wine_suite win32 bash scripts/wine-suite.sh win32
 wine_suite win64 bash scripts/wine-suite.sh win64
+# The keyboard under each window manager (tests/monitors/desktop_matrix.sh),
+# each on a display and in a prefix of its own, beside the suites: under
+# Wine 8, and once those have ended under Wine 10 in the root (rows named
+# "wine10 <manager> <row>"), one Wine at a time, so that one set of
+# prefixes (1.3 GB each) is on the disk at once and the suites keep pace.
+# desktop_matrix <label before each manager's name> <build tree> [command to run it in]
+declare -A matrix_rc=()
+desktop_matrix() {
+  local label=$1 tree=$root/build/$2 wm; shift 2
+  for wm in $(. scripts/wine-env.sh; wine_env_window_managers); do
+    "$@" bash tests/monitors/desktop_matrix.sh "$tree/tests/e2e/zimro_e2e.exe" \
+      "$tree/hold_desktop.exe" "$wm" "$tree/Zimro.scr" \
+      >"$root/build/desktop-${label// /-}$wm.log" 2>&1 &
+    matrix+=("$label$wm:$!")
+  done
+}
+matrix_wait() {
+  local entry
+  for entry in "${matrix[@]}"; do
+    [ -n "${matrix_rc[${entry%%:*}]:-}" ] && continue
+    wait "${entry##*:}"; matrix_rc[${entry%%:*}]=$?
+  done
+}
+desktop_matrix "" win32
 if wait "$root_pid"; then
   wine_suite wine10 bash scripts/wine10-root.sh run bash scripts/wine-suite.sh wine10
+  matrix_wait
+  desktop_matrix "wine10 " wine10 bash scripts/wine10-root.sh run
 else
   cat build/wine10-root.log; failed=1
 fi
@@ -63,6 +89,20 @@ for name in "${wine_suites[@]}"; do
   line=$(grep -E 'tests passed' "$root/build/$name-ctest.log" | tail -n 1)
   summary+=("$name: ${line:-FAILED, ended without its closing line}")
 done
+# Each manager's rows count in the closing line; a manager whose script
+# failed without a failed row counts as one failed row. Rows known to fail
+# are named and counted apart.
+desk_ok=0 desk_bad=0 desk_known=0
+matrix_wait
+for entry in "${matrix[@]}"; do
+  name=${entry%%:*}; log="$root/build/desktop-${name// /-}.log" rc=${matrix_rc[$name]}
+  ok=$(grep -c ': passed' "$log") bad=$(grep -c ': FAILED' "$log") known=$(grep -c 'KNOWN FAILURE' "$log")
+  [ "$rc" -ne 0 ] && [ "$bad" -eq 0 ] && bad=1
+  [ "$rc" -ne 0 ] && failed=1
+  desk_ok=$((desk_ok + ok)) desk_bad=$((desk_bad + bad)) desk_known=$((desk_known + known))
+  summary+=("desktop $name: $ok rows passed, $bad failed, $known known to fail")
+  grep -E ': (FAILED|KNOWN FAILURE)' "$log" | sed "s/^/  [$name] /"
+done
 
 # One closing line for the whole run, from the suites' own counts.
 total=0; bad=0
@@ -73,6 +113,7 @@ for f in build/native-ctest.log build/win32-ctest.log build/win64-ctest.log buil
   b=$(sed -E 's/.*passed, ([0-9]+) tests failed.*/\1/' <<<"$line")
   total=$((total + n)); bad=$((bad + b))
 done
+total=$((total + desk_ok + desk_bad)); bad=$((bad + desk_bad))
 printf '%s\n' "${summary[@]}"
-echo "$((total - bad)) passed, $bad failed"
+echo "$((total - bad)) passed, $bad failed ($desk_known desktop rows known to fail, named above)"
 [ "$failed" -eq 0 ] && [ "$bad" -eq 0 ]

@@ -40,15 +40,51 @@ wine_env_start() {
   wine reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /t REG_SZ /d N /f </dev/null >/dev/null 2>&1
 }
 
-# openbox in its default configuration, as a user's desktop has it; ready
-# once it has claimed the root window.
+# A window manager in its default configuration, as a user's desktop has it:
+# openbox unless WINE_ENV_WM names another (see wine_env_window_managers);
+# ready once it has claimed the root window. Its home is a folder of the
+# run's own, so that nothing it writes there reaches the user's.
+wine_env_window_managers() {
+  echo "openbox openbox+picom xfwm4 xfwm4-nocompositor icewm fluxbox i3 awesome fvwm3 metacity mutter none"
+}
 wine_env_start_window_manager() {
-  openbox </dev/null >"$1/openbox.log" 2>&1 &
+  local logdir=$1 wm=${WINE_ENV_WM:-openbox} home=$1/home
+  [ "$wm" = none ] && return 0
+  mkdir -p "$home/.config/i3"
+  # i3's own default starts its configuration wizard, which waits for a user.
+  [ -e /etc/i3/config ] && grep -v 'i3-config-wizard' /etc/i3/config >"$home/.config/i3/config"
+  case "$wm" in
+    xfwm4*|metacity|mutter)
+      # These want a session bus; one of our own, stopped by its pid.
+      local bus
+      bus=$(dbus-daemon --session --fork --print-pid --print-address 2>/dev/null) || return 1
+      export DBUS_SESSION_BUS_ADDRESS=$(head -n 1 <<<"$bus") NO_AT_BRIDGE=1
+      WINE_ENV_PIDS+=("$(sed -n 2p <<<"$bus")") ;;
+  esac
+  local command
+  case "$wm" in
+    openbox|openbox+picom) command=(openbox) ;;
+    xfwm4) command=(xfwm4 --compositor=on) ;;
+    xfwm4-nocompositor) command=(xfwm4 --compositor=off) ;;
+    mutter) command=(mutter --x11 --replace) ;;
+    *) command=("$wm") ;;
+  esac
+  HOME=$home "${command[@]}" </dev/null >"$logdir/wm.log" 2>&1 &
   WINE_ENV_PIDS+=($!)
-  for _ in $(seq 1 100); do
+  for _ in $(seq 1 200); do
     xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && break
     sleep 0.05
   done
+  if [ "$wm" = openbox+picom ]; then
+    HOME=$home picom </dev/null >"$logdir/picom.log" 2>&1 &
+    WINE_ENV_PIDS+=($!)
+    for _ in $(seq 1 100); do
+      xprop -root _NET_WM_CM_S0 >/dev/null 2>&1 && break
+      xdpyinfo 2>/dev/null | grep -q Composite || break
+      sleep 0.05
+    done
+  fi
+  return 0
 }
 
 # Another program's window on the desktop, in front and with the keyboard

@@ -20,20 +20,61 @@ mirror=${ZIMRO_DEBIAN_MIRROR:-http://deb.debian.org/debian}
 # and drive.sh, the desktop cases' window manager and terminal, and ctest.
 wine_packages=(wine wine32:i386 wine64)
 packages=(xvfb xdotool x11-utils x11-xserver-utils x11-apps imagemagick openbox xterm cmake procps)
+# The desktop matrix's other window managers and compositors, and the session
+# bus that xfwm4, metacity and mutter want, as scripts/setup.sh installs them
+# on the host. They have a stamp of their own: a root made before they were
+# listed gets them installed into it, added to what is there (other runs may
+# be using it), and the stamp of the lists above, which copies of this script
+# from before compare, stays as it was.
+desktop_packages=(icewm fluxbox i3 awesome fvwm3 xfwm4 metacity mutter picom xcompmgr dbus-x11)
 
 # Namespaces, mounts and chroot need root: the whole script runs as root.
 [ "$(id -u)" -ne 0 ] && exec sudo -E bash "$0" "$@"
 
 recipe="${wine_packages[*]} with recommends; ${packages[*]}"
 made() { [ -e "$dest/etc/zimro-root" ] && [ "$(cat "$dest/etc/zimro-root")" = "$recipe" ]; }
+furnished() {
+  [ -e "$dest/etc/zimro-root-desktops" ] &&
+    [ "$(cat "$dest/etc/zimro-root-desktops")" = "${desktop_packages[*]}" ]
+}
+
+# install_desktops <root>: the window managers into a root, in a mount
+# namespace of its own. The package lists the root was made with come first,
+# so that what is there is not upgraded under the runs using it; only when
+# Debian's mirror no longer has those versions are the lists fetched again.
+install_desktops() {
+  unshare --mount --pid --fork --kill-child bash -euo pipefail -c '
+    mount --make-rprivate /
+    root=$1; shift
+    mount -t proc proc "$root/proc"
+    mount --rbind /sys "$root/sys"
+    mount --rbind /dev "$root/dev"
+    cp /etc/resolv.conf "$root/etc/resolv.conf"
+    get() { chroot "$root" env DEBIAN_FRONTEND=noninteractive apt-get -q install -y \
+              --no-install-recommends "$@" >>"$root.desktops.log" 2>&1; }
+    get "$@" || { chroot "$root" env DEBIAN_FRONTEND=noninteractive apt-get -q update \
+                    >>"$root.desktops.log" 2>&1 && get "$@"; } ||
+      { tail -n 20 "$root.desktops.log"; exit 1; }
+    chroot "$root" apt-get clean
+  ' _ "$1" "${desktop_packages[@]}" || return 1
+  echo "${desktop_packages[*]}" | tee "$1/etc/zimro-root-desktops" >/dev/null
+  rm -f "$1.desktops.log"
+}
 
 build() {
-  made && return 0
+  made && furnished && return 0
   mkdir -p "$(dirname "$dest")"
   # One build at a time on a machine; a second waits and then finds it made.
   exec 9>"$dest.lock"
   flock 9
-  made && return 0
+  made && furnished && return 0
+  if made; then
+    echo "wine10-root: installing the window managers into $dest (once per machine)"
+    local start=$SECONDS
+    install_desktops "$dest" || { echo "wine10-root: installing the window managers failed"; return 1; }
+    echo "wine10-root: installed in $((SECONDS - start)) s"
+    return 0
+  fi
   local tmp="$dest.partial"
   rm -rf "$tmp"
   echo "wine10-root: making $dest (once per machine)"
@@ -57,6 +98,7 @@ build() {
       --no-install-recommends "$@" >>"$tmp.log" 2>&1 || { tail -n 20 "$tmp.log"; exit 1; }
     chroot "$tmp" apt-get clean
   ' _ "$tmp" "$mirror" "${wine_packages[*]}" "${packages[@]}" || { echo "wine10-root: making the root failed"; return 1; }
+  install_desktops "$tmp" || { echo "wine10-root: making the root failed"; return 1; }
   echo "$recipe" | tee "$tmp/etc/zimro-root" >/dev/null
   rm -rf "$dest" "$tmp.log"
   mv "$tmp" "$dest"

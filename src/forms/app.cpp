@@ -8,6 +8,7 @@
 #include "forms/command_line.h"
 #include "forms/system_messages.h"
 #include "forms/window_layer.h"
+#include "forms/x_focus.h"
 
 namespace forms {
 
@@ -212,9 +213,11 @@ void LetKeyboardSettle() {
   for (;;) {
     App::DoEvents();
     const DWORD now = GetTickCount();
-    if (App::state().quitting || static_cast<LONG>(end - now) <= 0) return;
+    if (App::state().quitting || static_cast<LONG>(end - now) <= 0) break;
     MsgWaitForMultipleObjects(0, nullptr, FALSE, end - now, QS_ALLINPUT);
   }
+  // Where the manager gave the X focus to another program, it comes back.
+  TakeXFocus();
 }
 
 void TakeKeyboard(HWND window) {
@@ -222,6 +225,8 @@ void TakeKeyboard(HWND window) {
   // The activation brings the focus with it: to the control that had it, or
   // to where the window's own activation handling puts it.
   if (GetForegroundWindow() != window) SetForegroundWindow(window);
+  // The system's foreground is not where the X server sends the keys.
+  TakeXFocus();
 }
 
 // A process keeps the display density it started with, so it is read once.

@@ -8,7 +8,9 @@
 #include <vector>
 
 #include "forms/controls.h"
+#include "forms/platform.h"
 #include "forms/system_messages.h"
+#include "forms/x_focus.h"
 
 namespace forms {
 namespace {
@@ -23,6 +25,8 @@ constexpr const char* kFormClasses[2][2] = {{"ZimroBareForm", "ZimroForm"},
 // A posted request to unload, run from the message loop; honoured only
 // while the form has one pending.
 constexpr UINT kUnloadRequest = WM_APP + 1;
+// Likewise a request to put the window back where the program placed it.
+constexpr UINT kPlaceBackRequest = WM_APP + 2;
 
 // The live forms by window: a window procedure finds its form here and
 // nowhere else (a window's user data is anybody's to overwrite).
@@ -95,6 +99,20 @@ int Buttons(WPARAM keys) {
   return button;
 }
 
+// Under Wine, hiding a window that a window manager manages waits, up to
+// 2 s with the thread stopped and the window still on the screen, until the
+// manager has taken the window as shown; without a manager, or under one
+// that never takes a dialog so (i3), for the whole 2 s. DestroyWindow hides
+// a shown window first. Marked hidden beforehand, which Wine keeps from the
+// X server, the window leaves the screen with its destruction, at once. On
+// Windows the mark would leave the window's picture behind.
+BOOL DestroyAtOnce(HWND window) {
+  const LONG style = GetWindowLongA(window, GWL_STYLE);
+  if (RunningOnWine() && (style & (WS_VISIBLE | WS_CHILD)) == WS_VISIBLE)
+    SetWindowLongA(window, GWL_STYLE, style & ~WS_VISIBLE);
+  return DestroyWindow(window);
+}
+
 // The windows a modal form disables, so that it enables exactly those again.
 struct DisableCollect {
   HWND self;
@@ -103,7 +121,8 @@ struct DisableCollect {
 
 BOOL CALLBACK DisableOne(HWND window, LPARAM param) {
   auto* collect = reinterpret_cast<DisableCollect*>(param);
-  if (window != collect->self && IsWindowEnabled(window) && IsWindowVisible(window)) {
+  if (window != collect->self && !IsKeyboardCarrier(window) && IsWindowEnabled(window) &&
+      IsWindowVisible(window)) {
     EnableWindow(window, FALSE);
     collect->disabled->push_back(window);
   }
@@ -128,7 +147,7 @@ Form::~Form() {
     ReenableOthers();
     HWND window = std::exchange(hwnd_, nullptr);
     Forget(window);
-    DestroyWindow(window);
+    DestroyAtOnce(window);
   }
   if (g_creating == this) g_creating = nullptr;
   foreignLoops_.reset();
@@ -379,6 +398,14 @@ void Form::Show() {
   int cmd = SW_SHOW;
   if (windowState_ == WindowState::Maximized) cmd = SW_SHOWMAXIMIZED;
   if (windowState_ == WindowState::Minimized) cmd = SW_SHOWMINIMIZED;
+  // A window manager may place a new window itself, whatever the program
+  // asked; not a maximised one, nor a borderless one (the saver sets its
+  // own rectangle over each monitor and keeps it).
+  if (cmd == SW_SHOW && layout_.border != BorderStyle::None && !IsWindowVisible(hwnd_)) {
+    RECT r{};
+    GetWindowRect(hwnd_, &r);
+    placeBack_.Shown({r.left, r.top}, GetTickCount());
+  }
   ShowWindow(hwnd_, cmd);
   UpdateWindow(hwnd_);
   // As in a dialog, the first control in the tab order has the focus once
@@ -388,6 +415,8 @@ void Form::Show() {
     HWND first = GetNextDlgTabItem(hwnd_, nullptr, FALSE);
     if (first && IsChild(hwnd_, first)) ::SetFocus(first);
   }
+  // The activation alone does not bring the keys under every window manager.
+  if (GetActiveWindow() == hwnd_) TakeXFocus();
 }
 
 void Form::ShowModal() {
@@ -412,11 +441,11 @@ void Form::ShowModal() {
   App::ModalEnded(this);
   ReenableOthers();
   // A form unloaded hands the activation back as the system does it; one
-  // whose window went without a word may leave it with nobody.
+  // whose window went without a word may leave it with nobody, or with the
+  // keyboard's carrier, which the system takes for the next window in line.
   if (opener && opener != hwnd_ && IsWindow(opener) && IsWindowEnabled(opener)) {
     HWND active = GetActiveWindow();
-    if (!active || !IsWindowVisible(active)) TakeKeyboard(opener);
-
+    if (!active || !IsWindowVisible(active) || IsKeyboardCarrier(active)) TakeKeyboard(opener);
   }
 }
 
@@ -445,7 +474,7 @@ UnloadResult Form::Unload(UnloadMode mode) {
   loaded_ = false;
   foreignLoops_.reset();
   // The handle stays valid through the destruction; WM_NCDESTROY clears it.
-  if (hwnd_ && !DestroyWindow(hwnd_)) {
+  if (hwnd_ && !DestroyAtOnce(hwnd_)) {
     Forget(hwnd_);
     hwnd_ = nullptr;
   }
@@ -480,17 +509,28 @@ float Form::Height() const {
   GetWindowRect(hwnd_, &r);
   return ToTwipsY(r.bottom - r.top);
 }
-void Form::SetLeft(float twips) {
-  SetWindowPos(hwnd_, nullptr, ToPixelsX(twips), ToPixelsY(Top()), 0, 0,
-               SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+void Form::SetLeft(float twips) { MoveTo(ToPixelsX(twips), ToPixelsY(Top())); }
+void Form::SetTop(float twips) { MoveTo(ToPixelsX(Left()), ToPixelsY(twips)); }
+void Form::Move(float left, float top) { MoveTo(ToPixelsX(left), ToPixelsY(top)); }
+
+void Form::MoveTo(int x, int y) {
+  const bool outer = !std::exchange(movingSelf_, true);
+  SetWindowPos(hwnd_, nullptr, x, y, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+  if (outer) movingSelf_ = false;
+  placeBack_.MovedByProgram({x, y});
 }
-void Form::SetTop(float twips) {
-  SetWindowPos(hwnd_, nullptr, ToPixelsX(Left()), ToPixelsY(twips), 0, 0,
-               SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
-}
-void Form::Move(float left, float top) {
-  SetWindowPos(hwnd_, nullptr, ToPixelsX(left), ToPixelsY(top), 0, 0,
-               SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+
+void Form::NotePlacement(UINT msg, LPARAM lParam) {
+  if (msg != WM_WINDOWPOSCHANGED || movingSelf_ || !placeBack_.Watching()) return;
+  // Wine moves the window as the manager tells it, in this thread, from
+  // inside its message handling; the move back waits for the loop.
+  if (SentByAnotherThread()) return;
+  const auto* pos = reinterpret_cast<const WINDOWPOS*>(lParam);
+  if (!pos || (pos->flags & SWP_NOMOVE)) return;
+  const std::optional<ScreenPoint> back = placeBack_.MovedByOther({pos->x, pos->y}, GetTickCount());
+  if (!back) return;
+  placeBackTo_ = *back;
+  if (!std::exchange(placeBackPending_, true)) PostMessageA(hwnd_, kPlaceBackRequest, 0, 0);
 }
 
 void Form::SetWindowState(WindowState state) {
@@ -627,12 +667,17 @@ LRESULT CALLBACK Form::WindowProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lPa
 LRESULT Form::HandleMessage(UINT msg, WPARAM wParam, LPARAM lParam) {
   LRESULT result = 0;
   if (msg == WM_DISPLAYCHANGE) Screen::DisplayChanged();
+  NoteXFocusMessage(hwnd_, msg, wParam, lParam);
+  NotePlacement(msg, lParam);
   if (OnMessage(msg, wParam, lParam, result)) return result;
   const float tx = Screen::TwipsPerPixelX(), ty = Screen::TwipsPerPixelY();
   switch (msg) {
     case kUnloadRequest:
       // Posted by anyone else, it is only a number.
       if (std::exchange(unloadPending_, false)) Unload(UnloadMode::Code);
+      return 0;
+    case kPlaceBackRequest:
+      if (std::exchange(placeBackPending_, false) && loaded_) MoveTo(placeBackTo_.x, placeBackTo_.y);
       return 0;
     case WM_CLOSE:
       Unload(UnloadMode::FormControlMenu);

@@ -11,6 +11,7 @@
 
 #include "forms/app.h"
 #include "forms/gdi.h"
+#include "forms/place_back.h"
 
 namespace forms {
 
@@ -161,6 +162,10 @@ class Form {
   void OnCommand(int id, int code, HWND control);
   // The default button's frame, as a dialog keeps it.
   void KeepDefaultLook();
+  // Every move of the program's own goes through here.
+  void MoveTo(int x, int y);
+  // A move the program did not make, seen in the moment after the show.
+  void NotePlacement(UINT msg, LPARAM lParam);
   bool HandleAccessKey(const MSG& msg);
   void DisableOthers();
   void ReenableOthers();
@@ -173,6 +178,12 @@ class Form {
   bool loaded_ = false;
   bool unloading_ = false;
   bool unloadPending_ = false;
+  // Where a window manager moved the window as it was shown, the program
+  // puts it back once (see PlaceBack); the put-back runs from the loop.
+  PlaceBack placeBack_;
+  ScreenPoint placeBackTo_{};
+  bool placeBackPending_ = false;
+  bool movingSelf_ = false;
   bool becomingModal_ = false;
   bool mouseDown_ = false;
   WindowState windowState_ = WindowState::Normal;

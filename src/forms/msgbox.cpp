@@ -1,6 +1,7 @@
 #include "forms/msgbox.h"
 
 #include "forms/form.h"
+#include "forms/x_focus.h"
 #include "forms/system_messages.h"
 
 namespace forms {
@@ -10,9 +11,15 @@ MsgBoxResult MsgBox(const Form* owner, const std::string& text, UINT style,
   HWND window = owner ? owner->hwnd() : nullptr;
   // A topmost owner needs a topmost box, or the box can open behind it.
   if (window && (GetWindowLongA(window, GWL_EXSTYLE) & WS_EX_TOPMOST)) style |= MB_TOPMOST;
-  // The box runs a message loop of the system's own.
-  ForeignLoopScope foreignLoop;
-  switch (MessageBoxA(window, text.c_str(), title.c_str(), style)) {
+  int answer = 0;
+  {
+    // The box runs a message loop of the system's own.
+    ForeignLoopScope foreignLoop;
+    answer = MessageBoxA(window, text.c_str(), title.c_str(), style);
+  }
+  // The box had the X focus, where a window manager gave it.
+  TakeXFocus();
+  switch (answer) {
     case IDOK: return MsgBoxResult::Ok;
     case IDCANCEL: return MsgBoxResult::Cancel;
     default: return MsgBoxResult::Other;

@@ -44,6 +44,9 @@ bool IsDestruction(UINT msg) { return msg == WM_DESTROY || msg == WM_NCDESTROY; 
 // post them; timers with a procedure are never ours.
 bool OnlyTheSystemPosts(const MSG& msg) {
   if (IsCreation(msg.message) || IsDestruction(msg.message)) return true;
+  // Sent, never posted; a posted one would pass for the manager's offer of
+  // the X focus.
+  if (msg.message == WM_MOUSEACTIVATE) return true;
   return (msg.message == WM_TIMER || msg.message == kSystemTimer) && msg.lParam != 0;
 }
 

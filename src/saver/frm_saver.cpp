@@ -6,6 +6,8 @@
 #include <utility>
 
 #include "forms/msgbox.h"
+#include "forms/platform.h"
+#include "forms/x_focus.h"
 #include "password/gate.h"
 #include "password/pass_check.h"
 #include "password/password_box.h"
@@ -81,9 +83,13 @@ forms::UnloadDecision FrmSaver::Form_QueryUnload(forms::UnloadMode) {
     // A new prompt each time: an empty box and a fresh idle interval.
     PassCheck prompt;
     prompt_ = &prompt;
+    // Only while the prompt is up: the saver with the focus lies above the
+    // panels, and a strip over them would hide the picture passing there.
+    CoverPanels();
     prompt.ShowModal();
     prompt_ = nullptr;
   }
+  UncoverPanels();
   asking_ = false;
   if (state.PasswordAccepted != kFalse) return forms::UnloadDecision::Proceed;
   LowerCursorCount(&PlatformShowCursor);
@@ -114,7 +120,17 @@ void FrmSaver::Cover() {
   monitor_ = PrimaryMonitor();
   SetTopmost();
   forms::App::DoEvents();
-  SetWindowState(forms::WindowState::Maximized);
+  if (forms::RunningOnWine()) {
+    // Shown over the whole monitor at once, the window is full-screen to
+    // Wine from its first moment, and fvwm3 takes a window that comes so for
+    // a maximised one: it fits it, frame and all, into the work area and
+    // refuses it any other size. Shown one row short, it is a window the
+    // manager puts where it is asked, and then goes full-screen.
+    SetWindowPos(hwnd(), nullptr, monitor_.left, monitor_.top, monitor_.right - monitor_.left,
+                 monitor_.bottom - monitor_.top - 1, SWP_NOZORDER | SWP_NOACTIVATE);
+  } else {
+    SetWindowState(forms::WindowState::Maximized);
+  }
   Show();
   // A window manager (or a managed window without one) need not honour the
   // maximised state: the window leaves it for the monitor's rectangle, which
@@ -144,29 +160,59 @@ namespace {
 constexpr UINT kTakeBackKeyboard = WM_APP + 20;
 
 BOOL CALLBACK AddEnabledWindow(HWND window, LPARAM out) {
-  if (IsWindowVisible(window) && IsWindowEnabled(window))
+  if (IsWindowVisible(window) && IsWindowEnabled(window) && !forms::IsKeyboardCarrier(window))
     reinterpret_cast<std::vector<HWND>*>(out)->push_back(window);
   return TRUE;
 }
 
-BOOL CALLBACK AddMonitor(HMONITOR, HDC, LPRECT r, LPARAM out) {
-  reinterpret_cast<std::vector<PixelRect>*>(out)->push_back(
-      {r->left, r->top, r->right, r->bottom});
+struct MonitorAreas {
+  std::vector<PixelRect> monitors, work;
+};
+
+BOOL CALLBACK AddMonitor(HMONITOR monitor, HDC, LPRECT r, LPARAM out) {
+  auto& areas = *reinterpret_cast<MonitorAreas*>(out);
+  const PixelRect whole{r->left, r->top, r->right, r->bottom};
+  MONITORINFO info{sizeof info};
+  // Without its work area the monitor counts as having no panels.
+  const PixelRect work = GetMonitorInfoA(monitor, &info)
+                             ? PixelRect{info.rcWork.left, info.rcWork.top, info.rcWork.right,
+                                         info.rcWork.bottom}
+                             : whole;
+  areas.monitors.push_back(whole);
+  areas.work.push_back(work);
   return TRUE;
 }
 
 }  // namespace
 
 void FrmSaver::CoverOtherMonitors() {
-  std::vector<PixelRect> monitors;
-  EnumDisplayMonitors(nullptr, nullptr, &AddMonitor, reinterpret_cast<LPARAM>(&monitors));
+  MonitorAreas areas;
+  EnumDisplayMonitors(nullptr, nullptr, &AddMonitor, reinterpret_cast<LPARAM>(&areas));
   for (auto& cover : covers_) cover->Unload();
   covers_.clear();
-  for (const PixelRect& rect : CoverRects(monitors, monitor_)) {
+  for (const PixelRect& rect : CoverRects(areas.monitors, monitor_)) {
     auto cover = std::make_unique<MonitorCover>(*this, rect);
-    cover->Show();
+    cover->ShowCover();
     covers_.push_back(std::move(cover));
   }
+}
+
+void FrmSaver::CoverPanels() {
+  MonitorAreas areas;
+  EnumDisplayMonitors(nullptr, nullptr, &AddMonitor, reinterpret_cast<LPARAM>(&areas));
+  UncoverPanels();
+  for (size_t i = 0; i < areas.monitors.size(); ++i) {
+    for (const PixelRect& strip : ReservedStrips(areas.monitors[i], areas.work[i])) {
+      auto cover = std::make_unique<MonitorCover>(*this, strip, MonitorCover::Kind::Strip);
+      cover->ShowCover();
+      strips_.push_back(std::move(cover));
+    }
+  }
+}
+
+void FrmSaver::UncoverPanels() {
+  for (auto& strip : strips_) strip->Unload();
+  strips_.clear();
 }
 
 void FrmSaver::TakeBackKeyboard() {
@@ -245,6 +291,7 @@ bool FrmSaver::OnMessage(UINT msg, WPARAM wParam, LPARAM lParam, LRESULT& result
       monitor_ = PrimaryMonitor();
       PlaceOver(hwnd(), monitor_);
       CoverOtherMonitors();
+      if (!strips_.empty() || PromptUp()) CoverPanels();
       if (HWND answering = AnsweringWindow()) KeepOnTop(answering);
       result = 0;
       return true;
@@ -289,22 +336,38 @@ void FrmSaver::KeepCovering() {
   // rest. Looking at every tick would cost as much as the picture's move
   // itself, so it is done about ten times a second. A region comes with a
   // frame change, which the guard answers at once; asking for it besides
-  // costs a request to Wine's server, so that is done once a second.
-  constexpr unsigned long kLookEveryMs = 100, kRegionLookEveryMs = 1000;
+  // costs a request to Wine's server, so that is done once a second. The
+  // order of the windows costs one too: with no prompt up, where nothing
+  // typed can reach another window meanwhile, it is read five times a
+  // second.
+  constexpr unsigned long kLookEveryMs = 100, kRegionLookEveryMs = 1000, kOrderLookEveryMs = 200;
   const unsigned long now = GetTickCount();
   if (now - lastRepair_ < kLookEveryMs) return;
   lastRepair_ = now;
   const bool lookAtRegion = now - lastRegionLook_ >= kRegionLookEveryMs;
   if (lookAtRegion) lastRegionLook_ = now;
   const bool promptUp = PromptUp();
+  const bool lookAtOrder = promptUp || now - lastOrderLook_ >= kOrderLookEveryMs;
+  if (lookAtOrder) lastOrderLook_ = now;
   RepairWindow(hwnd(), monitor_, promptUp, lookAtRegion);
-  for (auto& cover : covers_) {
-    if (!cover->IsLoaded()) cover->Show();  // destroyed by someone else
-    if (cover->hwnd()) RepairWindow(cover->hwnd(), cover->Monitor(), promptUp, lookAtRegion);
+  for (auto* covers : {&covers_, &strips_}) {
+    for (auto& cover : *covers) {
+      if (!cover->IsLoaded()) cover->ShowCover();  // destroyed by someone else
+      if (cover->hwnd()) RepairWindow(cover->hwnd(), cover->Monitor(), promptUp, lookAtRegion);
+    }
   }
   const HWND answering = AnsweringWindow();
   if (answering) KeepAnswerable(answering);
-  KeepOnTop(answering);
+  if (lookAtOrder) KeepOnTop(answering);
+  // A window of ours hidden by someone else hands the activation to the next
+  // one the system finds, which can be the X focus's carrier. The carrier
+  // says when it got it: asking the system for its foreground window would
+  // cost a request to Wine's server at every look.
+  if (forms::CarrierActivatedAside()) GiveKeyboard();
+  // A window manager can hand the X focus on just after it was taken (when
+  // a window of ours goes, most of all), and Wine does not say so. Taking
+  // it at every look would cost more than the rest of the saver's work.
+  forms::KeepXFocus();
 }
 
 HWND FrmSaver::AnsweringWindow() const {
@@ -374,8 +437,10 @@ void FrmSaver::KeepOnTop(HWND answering, bool always) {
   HWND prompt = answering ? prompt_->hwnd() : nullptr;
   if (!always && !OutOfOrder(hwnd(), prompt, answering)) return;
   RaiseTopmost(hwnd());
-  for (auto& cover : covers_) {
-    if (cover->hwnd()) RaiseTopmost(cover->hwnd());
+  for (auto* covers : {&covers_, &strips_}) {
+    for (auto& cover : *covers) {
+      if (cover->hwnd()) RaiseTopmost(cover->hwnd());
+    }
   }
   if (!answering) return;
   // The prompt under its box, the box above all.

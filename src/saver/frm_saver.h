@@ -31,6 +31,11 @@ class FrmSaver : public forms::Form {
   // Puts a black cover over every monitor but the one this window covers,
   // replacing the covers there were; none on a single-monitor desktop.
   void CoverOtherMonitors();
+  // Puts a black cover over every strip that a panel reserves on any
+  // monitor (none without panels), replacing those there were; and takes
+  // them away.
+  void CoverPanels();
+  void UncoverPanels();
   // Loads the window and covers the screen with it: topmost, maximised and
   // shown, then set over the primary monitor whatever a window manager made
   // of that, with covers over the other monitors and the keyboard.
@@ -89,8 +94,10 @@ class FrmSaver : public forms::Form {
   unsigned long lastRetake_ = 0;  // GetTickCount of the last take-back on a message
   unsigned long lastRepair_ = 0;  // GetTickCount of the last look at the windows
   unsigned long lastRegionLook_ = 0;  // and of the last look at their regions
+  unsigned long lastOrderLook_ = 0;   // and at their order
   PixelRect monitor_{};
   std::vector<std::unique_ptr<MonitorCover>> covers_;
+  std::vector<std::unique_ptr<MonitorCover>> strips_;  // while the prompt is up
 };
 
 // What every end of a saver run undoes: the cursor back, the activation

@@ -7,7 +7,7 @@
 
 namespace zimro {
 
-MonitorCover::MonitorCover(FrmSaver& saver, const PixelRect& monitor)
+MonitorCover::MonitorCover(FrmSaver& saver, const PixelRect& monitor, Kind kind)
     : Form(forms::FormLayout{.caption = "",
                            .border = forms::BorderStyle::None,
                            .showInTaskbar = false,
@@ -15,14 +15,30 @@ MonitorCover::MonitorCover(FrmSaver& saver, const PixelRect& monitor)
                            .backColor = 0x00000000,
                            .dialogKeys = false}),
       saver_(saver),
-      monitor_(monitor) {
+      monitor_(monitor),
+      kind_(kind) {
   SetOwner(saver.hwnd());
 }
 
 void MonitorCover::Form_Load() { PlaceOver(hwnd(), monitor_); }
 
+void MonitorCover::ShowCover() {
+  if (kind_ == Kind::Monitor) {
+    Show();
+    return;
+  }
+  // Wine leaves a popup of this size unmanaged as long as it is never
+  // activated: no window manager then puts its panels above it.
+  Load();
+  if (IsLoaded()) ShowWindow(hwnd(), SW_SHOWNA);
+}
+
 bool MonitorCover::OnMessage(UINT msg, WPARAM wParam, LPARAM lParam, LRESULT& result) {
   if (saver_.KeepCursorBare(msg, result)) return true;
+  if (msg == WM_MOUSEACTIVATE && kind_ == Kind::Strip) {
+    result = MA_NOACTIVATE;  // the click still asks the saver to close
+    return true;
+  }
   if (msg == WM_ACTIVATE && LOWORD(wParam) != WA_INACTIVE && saver_.PromptUp())
     saver_.GiveKeyboardSoon();
   // Guarded as the saver's window is, from the moment it is up.

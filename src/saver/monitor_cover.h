@@ -1,6 +1,7 @@
 #pragma once
 // A black window over a monitor that the saver window does not cover, so
-// that nobody works on the other monitors behind the saver's back.
+// that nobody works on the other monitors behind the saver's back; or over a
+// strip that a panel reserves, so that the panel never shows above the saver.
 #include "forms/form.h"
 #include "startup/pixel_rect.h"
 
@@ -10,8 +11,11 @@ class FrmSaver;
 
 class MonitorCover : public forms::Form {
  public:
-  MonitorCover(FrmSaver& saver, const PixelRect& monitor);
+  enum class Kind { Monitor, Strip };
+  MonitorCover(FrmSaver& saver, const PixelRect& monitor, Kind kind = Kind::Monitor);
   const PixelRect& Monitor() const { return monitor_; }
+  // Shows it, a strip without ever activating it.
+  void ShowCover();
 
  protected:
   void Form_Load() override;
@@ -28,6 +32,7 @@ class MonitorCover : public forms::Form {
  private:
   FrmSaver& saver_;
   PixelRect monitor_;
+  Kind kind_;
 };
 
 }  // namespace zimro

@@ -23,4 +23,19 @@ std::vector<PixelRect> CoverRects(std::span<const PixelRect> monitors, const Pix
   return covers;
 }
 
+std::vector<PixelRect> ReservedStrips(const PixelRect& monitor, const PixelRect& work) {
+  const PixelRect inner{std::max(monitor.left, work.left), std::max(monitor.top, work.top),
+                        std::min(monitor.right, work.right), std::min(monitor.bottom, work.bottom)};
+  if (inner.right <= inner.left || inner.bottom <= inner.top) return {};
+  std::vector<PixelRect> strips;
+  const auto add = [&strips](const PixelRect& r) {
+    if (r.right > r.left && r.bottom > r.top) strips.push_back(r);
+  };
+  add({monitor.left, monitor.top, monitor.right, inner.top});
+  add({monitor.left, inner.bottom, monitor.right, monitor.bottom});
+  add({monitor.left, inner.top, inner.left, inner.bottom});
+  add({inner.right, inner.top, monitor.right, inner.bottom});
+  return strips;
+}
+
 }  // namespace zimro

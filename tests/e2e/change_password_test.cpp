@@ -136,7 +136,9 @@ class ChangePassword : public ::testing::Test {
     PressKeys({VK_MENU, accessKey});
     ASSERT_TRUE(FocusComesTo(d.window, box)) << "Alt+" << static_cast<char>(accessKey);
     TypeText(text);
-    ASSERT_TRUE(WaitFor([&] { return TextLength(box) == static_cast<int>(text.size()); }, 3000ms));
+    ASSERT_TRUE(WaitFor([&] { return TextLength(box) == static_cast<int>(text.size()); }, 3000ms))
+        << "the box shows " << TextLength(box) << " characters after Alt+"
+        << static_cast<char>(accessKey) << ", not " << text.size();
   }
 
   // Types after what the box holds: the access key selects all of it, End

@@ -125,7 +125,10 @@ DWORD WindowProcess(HWND window) {
 std::vector<HWND> VisibleWindowsOf(DWORD pid) {
   std::vector<HWND> windows;
   for (HWND w = GetTopWindow(nullptr); w; w = GetWindow(w, GW_HWNDNEXT)) {
-    if (IsWindowVisible(w) && WindowProcess(w) == pid) windows.push_back(w);
+    // Under Wine the program keeps a window of one pixel with nothing of it
+    // shown, for the X keyboard focus; it is no window the user sees.
+    if (IsWindowVisible(w) && WindowProcess(w) == pid && ClassOf(w) != "ZimroKeyboardCarrier")
+      windows.push_back(w);
   }
   return windows;
 }

@@ -97,7 +97,9 @@ TEST_F(PasswordRun, PromptOpensCentredTopmostWithTheCaretInAMaskedBox) {
             (std::vector<LONG>{112, 88, 273, 113}));
 
   HWND box = c[4];
-  EXPECT_EQ(FocusOf(prompt), box);
+  // Under Wine the X focus is taken through a window of one pixel, which
+  // holds the system's focus for a moment as it does.
+  EXPECT_TRUE(WaitFor([&] { return FocusOf(prompt) == box; }, 1000ms));
   EXPECT_TRUE(GetWindowLongA(box, GWL_STYLE) & ES_PASSWORD);
   EXPECT_EQ(SendMessageA(box, EM_GETPASSWORDCHAR, 0, 0), '*');
   PressKey(VK_TAB);
@@ -418,7 +420,9 @@ TEST_F(PasswordRun, IdlePromptClosesThirtySecondsAfterTheLastChange) {
       std::chrono::duration<double>(std::chrono::steady_clock::now() - changed).count();
   std::printf("idle prompt closed %.2f s after the last change\n", after);
   EXPECT_GT(after, 29.5);
-  EXPECT_LT(after, 32.0);
+  // Gone from the screen then too: a window manager that is slow to let
+  // the prompt go must not keep it up, and the saver still, past its time.
+  EXPECT_LT(after, 31.0);
   ExpectStillRunning(saver);
   CloseWithPassword(saver, "secret");
 }

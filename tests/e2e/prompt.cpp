@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <map>
+#include <vector>
 
 namespace e2e {
 namespace {
@@ -42,12 +43,44 @@ int WindowCount(DWORD pid) {
   return count;
 }
 
+int MaskCharacters(const Capture& line) {
+  // In each column the line's most common colour is its background (plain
+  // or selected); the caret, the full height of the line, leaves none.
+  std::vector<std::vector<bool>> ink(static_cast<size_t>(line.width));
+  std::vector<bool> inked(static_cast<size_t>(line.width), false);
+  for (int x = 0; x < line.width; ++x) {
+    std::map<std::uint32_t, int> colours;
+    for (int y = 0; y < line.height; ++y) ++colours[line.At(x, y)];
+    const auto background =
+        std::max_element(colours.begin(), colours.end(),
+                         [](const auto& a, const auto& b) { return a.second < b.second; });
+    for (int y = 0; y < line.height; ++y) ink[x].push_back(line.At(x, y) != background->first);
+    inked[x] = colours.size() > 1;
+  }
+  // Where the mask characters stand apart, each is a run of columns with ink.
+  int runs = 0, first = -1, last = -1;
+  for (int x = 0; x < line.width; ++x) {
+    if (!inked[x]) continue;
+    if (x == 0 || !inked[x - 1]) ++runs;
+    if (first < 0) first = x;
+    last = x;
+  }
+  if (runs != 1) return runs;
+  // In some faces one character's ink reaches the next one's: the run is
+  // then the one glyph repeated, and its shortest repeat is the distance
+  // from one character to the next.
+  const int extent = last - first + 1;
+  for (int step = 1; step <= extent / 2; ++step) {
+    bool repeats = true;
+    for (int x = first; x + step <= last && repeats; ++x) repeats = ink[x] == ink[x + step];
+    if (repeats) return (extent + step / 2) / step;
+  }
+  return 1;
+}
+
 int TextLength(HWND box) {
   // The box tells another program nothing of where its caret or characters
-  // are, so the length is read off the screen as the user sees it: one mask
-  // character per typed one, each a run of columns with ink, apart from the
-  // next. In each column the line's most common colour is its background
-  // (plain or selected); the caret, the full height of the line, leaves none.
+  // are, so the length is read off the screen as the user sees it.
   RECT client{};
   if (!GetClientRect(box, &client)) return -1;
   GUITHREADINFO info{};
@@ -60,17 +93,7 @@ int TextLength(HWND box) {
     line.bottom = std::min(info.rcCaret.bottom, client.bottom);
   }
   MapWindowPoints(box, nullptr, reinterpret_cast<POINT*>(&line), 2);
-  const Capture shot = CaptureRect(line);
-  int runs = 0;
-  bool inInk = false;
-  for (int x = 0; x < shot.width; ++x) {
-    std::map<std::uint32_t, int> colours;
-    for (int y = 0; y < shot.height; ++y) ++colours[shot.At(x, y)];
-    const bool ink = colours.size() > 1;
-    if (ink && !inInk) ++runs;
-    inInk = ink;
-  }
-  return runs;
+  return MaskCharacters(CaptureRect(line));
 }
 
 bool Says(HWND box, const char* text) {

@@ -18,10 +18,12 @@ HWND WaitForOne(const std::function<std::vector<HWND>()>& list, Millis timeout =
                 Millis step = 10ms);
 // Top-level windows of the process and all their children.
 int WindowCount(DWORD pid);
-// How many characters have been typed into a box, from where its caret
-// stands (typing leaves it after the last one): a password box gives no
-// other program its text or length.
+// How many characters have been typed into a box, as its line shows them
+// on the screen: a password box gives no other program its text or length.
 int TextLength(HWND box);
+// How many mask characters a captured line of a box shows: one glyph,
+// repeated at the same distance, after the box's margin.
+int MaskCharacters(const Capture& line);
 // Whether a message box has a line that reads `text`.
 bool Says(HWND box, const char* text);
 

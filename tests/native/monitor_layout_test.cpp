@@ -46,5 +46,44 @@ const LayoutCase kLayouts[] = {
 INSTANTIATE_TEST_SUITE_P(Layouts, Covers, ::testing::ValuesIn(kLayouts),
                          [](const auto& info) { return std::string(info.param.name); });
 
+struct StripCase {
+  const char* name;
+  PixelRect monitor, work;
+  std::vector<PixelRect> expected;
+};
+
+class Strips : public ::testing::TestWithParam<StripCase> {};
+
+TEST_P(Strips, CoverWhatTheWorkAreaLeavesOut) {
+  const StripCase& c = GetParam();
+  const std::vector<PixelRect> got = ReservedStrips(c.monitor, c.work);
+  ASSERT_EQ(got.size(), c.expected.size());
+  for (size_t i = 0; i < got.size(); ++i) {
+    EXPECT_EQ(got[i].left, c.expected[i].left) << i;
+    EXPECT_EQ(got[i].top, c.expected[i].top) << i;
+    EXPECT_EQ(got[i].right, c.expected[i].right) << i;
+    EXPECT_EQ(got[i].bottom, c.expected[i].bottom) << i;
+  }
+}
+
+const StripCase kStrips[] = {
+    {"WholeMonitor_NoStrip", kPrimary, kPrimary, {}},
+    {"TaskBarAtTheBottom", kPrimary, {0, 0, 1024, 742}, {{0, 742, 1024, 768}}},
+    {"PanelAtTheRight", kPrimary, {0, 0, 904, 768}, {{904, 0, 1024, 768}}},
+    {"PanelsOnEverySide", kPrimary, {30, 20, 1000, 740},
+     {{0, 0, 1024, 20}, {0, 740, 1024, 768}, {0, 20, 30, 740}, {1000, 20, 1024, 740}}},
+    {"SecondMonitorWithATopBar", {1024, 0, 1824, 600}, {1024, 24, 1824, 600},
+     {{1024, 0, 1824, 24}}},
+    {"NegativeCoordinates", {-800, 0, 0, 600}, {-800, 0, -60, 600}, {{-60, 0, 0, 600}}},
+    {"WorkAreaBeyondTheMonitor_Clipped", kPrimary, {-10, -10, 2000, 700},
+     {{0, 700, 1024, 768}}},
+    {"WorkAreaMissesTheMonitor_NoStrip", kPrimary, {1024, 0, 1824, 600}, {}},
+    {"EmptyWorkArea_NoStrip", kPrimary, {0, 0, 0, 0}, {}},
+    {"InvertedWorkArea_NoStrip", kPrimary, {1024, 768, 0, 0}, {}},
+    {"EmptyMonitor_NoStrip", {5, 5, 5, 9}, {0, 0, 1024, 768}, {}},
+};
+INSTANTIATE_TEST_SUITE_P(WorkAreas, Strips, ::testing::ValuesIn(kStrips),
+                         [](const auto& info) { return std::string(info.param.name); });
+
 }  // namespace
 }  // namespace zimro

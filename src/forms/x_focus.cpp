@@ -1,0 +1,136 @@
+#include "forms/x_focus.h"
+
+#include <utility>
+
+#include "forms/platform.h"
+#include "forms/system_messages.h"
+
+namespace forms {
+namespace {
+
+// Wine's X11 driver moves the X focus itself only to a window that no
+// window manager manages, and only when the system's focus moves to it. A
+// managed window waits for the manager, and a manager may never give it (it
+// hands the focus only where the user clicked, or back to the window that
+// had it). So the thread keeps a window of one pixel that Wine leaves
+// unmanaged: a popup without caption or frame, never activated by a change
+// of its position. Wine maps no window wholly off the screen, so it sits at
+// the corner, with an empty shape: mapped, so that it can take the focus,
+// and nothing of it shown. The keys the X server sends to it go to the
+// thread's focus, wherever that is by then.
+constexpr char kCarrierClass[] = "ZimroKeyboardCarrier";
+
+// Set while the carrier takes the focus on the way, and when the carrier
+// became the active window otherwise (a window of ours hidden by someone
+// else hands the activation to the next one the system finds, which can be
+// the carrier).
+bool taking = false;
+bool activatedAside = false;
+
+LRESULT CALLBACK CarrierProc(HWND window, UINT msg, WPARAM wParam, LPARAM lParam) {
+  if (msg == WM_MOUSEACTIVATE) return MA_NOACTIVATEANDEAT;
+  if (msg == WM_ACTIVATE && LOWORD(wParam) != WA_INACTIVE && !taking) activatedAside = true;
+  return DefWindowProcA(window, msg, wParam, lParam);
+}
+
+// Made on the first use, by the thread of the forms, and kept until the
+// process ends; null until then and where it could not be made.
+HWND carrier = nullptr;
+bool carrierTried = false;
+
+// When the focus was last taken, and how long after it the next look takes
+// it again; 0: not again. Each wait doubles, up to the last.
+DWORD takenAt = 0;
+DWORD againAfterMs = 0;
+constexpr DWORD kFirstAgainMs = 100, kLastAgainMs = 1600;
+
+// The window the manager last offered the X focus to, while it has it.
+HWND offeredTo = nullptr;
+
+HWND MakeCarrier() {
+  WNDCLASSA cls{};
+  cls.lpfnWndProc = &CarrierProc;
+  cls.hInstance = GetModuleHandleA(nullptr);
+  cls.lpszClassName = kCarrierClass;
+  RegisterClassA(&cls);
+  HWND made = CreateWindowExA(WS_EX_TOOLWINDOW | WS_EX_NOACTIVATE, kCarrierClass, "", WS_POPUP,
+                              0, 0, 1, 1, nullptr, nullptr, cls.hInstance, nullptr);
+  if (made) {
+    // The system owns the region once it is given.
+    SetWindowRgn(made, CreateRectRgn(0, 0, 0, 0), FALSE);
+    ShowWindow(made, SW_SHOWNOACTIVATE);
+  }
+  return made;
+}
+
+void Take() {
+  if (!std::exchange(carrierTried, true)) carrier = MakeCarrier();
+  if (!carrier || GetWindowThreadProcessId(carrier, nullptr) != GetCurrentThreadId()) return;
+  // Only the way to a window that has the activation: the carrier must not
+  // keep it.
+  HWND active = GetActiveWindow(), focus = GetFocus();
+  if (!active || active == carrier || !IsWindowEnabled(active) || !IsWindowVisible(active)) return;
+  // Another program may have hidden or disabled it.
+  if (!IsWindowEnabled(carrier)) EnableWindow(carrier, TRUE);
+  if (!IsWindowVisible(carrier)) ShowWindow(carrier, SW_SHOWNOACTIVATE);
+  // Wine tells the X server only of a change of the focus.
+  offeredTo = nullptr;
+  taking = true;
+  if (focus == carrier) SetFocus(nullptr);
+  SetFocus(carrier);
+  // The activation goes back, and the focus to the control that had it.
+  SetActiveWindow(active);
+  if (GetActiveWindow() == carrier) SetForegroundWindow(active);
+  if (focus && focus != carrier && IsWindow(focus) && GetFocus() != focus) SetFocus(focus);
+  taking = false;
+}
+
+}  // namespace
+
+void TakeXFocus() {
+  if (!RunningOnWine()) return;
+  // Taking it from there would hide from the manager where the keys go
+  // (openbox's Alt+F4 would close nothing), and from Wine when they go.
+  if (offeredTo && offeredTo == GetActiveWindow() && IsWindowVisible(offeredTo)) return;
+  Take();
+  takenAt = GetTickCount();
+  againAfterMs = kFirstAgainMs;
+}
+
+void KeepXFocus() {
+  if (!againAfterMs || GetTickCount() - takenAt < againAfterMs) return;
+  againAfterMs = againAfterMs < kLastAgainMs ? againAfterMs * 2 : 0;
+  Take();
+}
+
+void NoteXFocusMessage(HWND window, UINT msg, WPARAM wParam, LPARAM lParam) {
+  switch (msg) {
+    case WM_MOUSEACTIVATE:
+      // Wine asks the window as if its menu bar were clicked; no window of
+      // ours has one, so no click of the user's looks the same. Another
+      // program can send the same; only the thread's own sending counts
+      // (posting it is dropped before it is dispatched).
+      if (LOWORD(lParam) != HTMENU || HIWORD(lParam) != WM_LBUTTONDOWN) return;
+      if (SentByAnotherThread() || window == carrier) return;
+      offeredTo = GetAncestor(window, GA_ROOT);
+      againAfterMs = 0;
+      return;
+    case WM_ACTIVATEAPP:
+      // Whoever sent it, the X focus is taken again at the next chance.
+      if (!wParam) offeredTo = nullptr;
+      return;
+    case WM_ACTIVATE:
+      // Another window of ours is active now, and Wine would not say when
+      // the X focus left the one that has it.
+      if (LOWORD(wParam) == WA_INACTIVE && window == offeredTo) offeredTo = nullptr;
+      return;
+    default:
+      return;
+  }
+}
+
+bool CarrierActivatedAside() { return std::exchange(activatedAside, false); }
+
+bool IsKeyboardCarrier(HWND window) { return window && window == carrier; }
+
+}  // namespace forms

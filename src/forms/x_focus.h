@@ -1,0 +1,39 @@
+#pragma once
+// The X server's keyboard focus, under Wine.
+
+#include <windows.h>
+
+namespace forms {
+
+// Puts the X server's keyboard focus on a window of this thread, so that the
+// keys the user types reach this thread whatever the window manager did with
+// the focus. It leaves the thread's activation and focus as they were, and
+// does nothing while no window of the thread is active, or on Windows.
+void TakeXFocus();
+
+// For the looks of a window that stays up: takes the X focus again a few
+// times in the moment after it was last taken, when a window manager may
+// still hand it on to the window it had before (as one does when a window
+// goes), unless the manager offered it to a window of ours meanwhile. Costs
+// nothing once that moment is over.
+void KeepXFocus();
+
+// For the window procedures of ours, on every message: notes Wine's offer of
+// the X focus from the window manager (the manager asked the window to take
+// it, and Wine gave it to the window's own X window, where the manager sees
+// it) and the window's deactivation. While the window that was offered the
+// focus stays active, the X focus is not taken from it: Wine then says when
+// another program takes it, by deactivating the window.
+void NoteXFocusMessage(HWND window, UINT msg, WPARAM wParam, LPARAM lParam);
+
+// Whether the carrier became the active window since the last call, other
+// than on the way of taking the focus: a window of ours hidden or disabled
+// by someone else hands the activation to the next window the system
+// finds, which can be the carrier, and the keyboard must go back.
+bool CarrierActivatedAside();
+
+// Whether `window` is the one that carries the X focus: no window the user
+// sees, and never disabled.
+bool IsKeyboardCarrier(HWND window);
+
+}  // namespace forms

@@ -1,0 +1,170 @@
+#!/usr/bin/env bash
+# The keyboard on a desktop as a Wine user has it, under one window manager:
+# a prefix as Wine makes it (managed windows), the input through the X
+# server, and before every case a terminal with the keyboard that records
+# every key it gets. A case fails if it fails, if the terminal got a key
+# while it ran, or if the terminal could not be given the keyboard first.
+# Usage: desktop_matrix.sh <zimro_e2e.exe> <hold_desktop.exe> <window manager> [Zimro.scr]
+# (one of wine_env_window_managers; "none" is no manager at all). With the
+# saver named, the screen as the X server shows it with the prompt up is
+# looked at too: black but for the picture and the prompt.
+export WINE_ENV_DESKTOP=1 ZIMRO_E2E_X_INPUT=1 WINE_ENV_WM=$3
+wm=$3 scr=${4:-}
+. "$(dirname "$0")/../../scripts/drive.sh"
+. "$(dirname "$0")/desktop_cases.sh" "$1" "$2" "desktop-$wm"
+# A prefix is 1.3 GB and the managers run side by side.
+trap 'wine_env_stop; rm -rf "$WINEPREFIX"' EXIT
+
+# The cases, each in a process of its own, by the keyboard alone: "/a"
+# typing the old password and a new one twice, then Escape; "/a" centred on
+# the screen and closed by Escape; "/c" closed by Enter; the cover; a key, a
+# wrong password, its box, Enter, a key and the right one; and the idle
+# close followed by a key and the right password.
+rows=(
+  "change-password Way/WaysOut.EndTheProgramWithoutWriting/Escape"
+  "placement       Handle/NoHost.CentresOnTheScreen/NoHandle"
+  "setup           Ways/SetupClose.EndsTheProgramWithCodeZeroAndWritesNothing/EnterOnFocusedOk"
+  "cover           SaverRun.CoversTheScreenTopmostBlackWithThePictureAndHidesTheCursor"
+  "password        Passwords/Answer.RightOneClosesTheSaverWrongOneKeepsItRunning/ShorterByOne"
+  "idle            PasswordRun.IdlePromptClosesThirtySecondsAfterTheLastChange"
+)
+
+# Rows that still fail, "manager row" ("*" for every manager), with what
+# is seen. They run and are reported as known failures, and do not fail the
+# script; none of them lets a key reach the terminal, which fails every row.
+# An entry holds under every Wine, unless it starts with a Wine's name as
+# the rows are named (below): "wine10 icewm idle" is Wine 10's alone.
+known=(
+  "i3 change-password|i3's own configuration takes Alt+R (its resize mode, which Escape leaves): the third box's access key and the Escape never reach the dialog"
+  "icewm change-password|the text is in the boxes, but Wine holds the dialog about 20 pixels below where icewm shows it, so the boxes are read off the wrong place of the screen"
+  "mutter cover|one pixel at 0,0 is not black: mutter, compositing, shows the keyboard's one-pixel window although its shape is empty"
+  "icewm password|in about one run of four the prompt that a key opens after the wrong password's box gets no key: icewm offers it the X focus, Wine gives the focus to the prompt's X window as told, and the X server keeps it on icewm's frame (no FocusIn comes); the keys typed reach no program"
+  "mutter idle|a key typed 8 s into the prompt is lost (it reaches no program), seen in one run of three"
+  "fluxbox screen|once the prompt is up the terminal and fluxbox's toolbar show above the saver"
+)
+known_failure() {
+  local entry
+  for entry in "${known[@]}"; do
+    case "${entry%%|*}" in
+      "$wm $1"|"* $1"|"$wine $wm $1"|"$wine * $1") echo "${entry#*|}"; return 0 ;;
+    esac
+  done
+  return 1
+}
+# The rows are named "<manager> <row>" under the host's Debian 12 Wine 8,
+# which the table was made under, and "<wine> <manager> <row>" under any
+# other ("wine10 icewm idle").
+wine=$(wine --version </dev/null 2>/dev/null | sed -nE 's/^wine-([0-9]+)\..*/wine\1/p')
+[ "$wine" = wine8 ] && wine=""
+label=${wine:+$wine }$wm
+
+keys=$work/terminal-keys
+: >"$keys"
+xterm -geometry 80x24+40+40 -title 'Key Recorder' \
+  -e sh -c "stty -icanon -echo; exec cat > '$keys'" </dev/null >/dev/null 2>&1 &
+recorder=$!
+WINE_ENV_PIDS+=($recorder)
+# The terminal's own window, by its process as well as its title: Debian
+# 13's mutter (48) draws the frames in a client of its own, whose frame
+# window carries the title too and, given the focus, passes no key on.
+terminal=""
+for _ in $(seq 1 200); do
+  terminal=$(xdotool search --all --onlyvisible --pid "$recorder" --name '^Key Recorder$' 2>/dev/null |
+             head -n 1)
+  [ -n "$terminal" ] && break
+  sleep 0.05
+done
+wine_env_hold_desktop "$holder"
+
+# Gives the terminal the keyboard as a user's click would: through the
+# window manager where there is one, then the X focus itself.
+focus_terminal() {
+  [ "$wm" != none ] && xdotool windowactivate --sync "$terminal" >/dev/null 2>&1
+  xdotool windowfocus --sync "$terminal" >/dev/null 2>&1
+  for _ in $(seq 1 100); do
+    [ "$(xdotool getwindowfocus 2>/dev/null)" = "$terminal" ] && return 0
+    sleep 0.05
+  done
+  return 1
+}
+
+# x_top_frame <window>: the child of the root that holds it (the manager's
+# frame, where there is one).
+x_top_frame() {
+  local w=$1 parent root
+  root=$(xwininfo -root | sed -n 's/.*Window id: \(0x[0-9a-f]*\).*/\1/p')
+  for _ in 1 2 3 4 5 6; do
+    parent=$(xwininfo -children -id "$w" | sed -n 's/.*Parent window id: \(0x[0-9a-f]*\).*/\1/p')
+    [ -z "$parent" ] || [ "$parent" = "$root" ] && break
+    w=$parent
+  done
+  echo "$w"
+}
+
+# x_screen: the saver with its prompt up, as the X server shows it (what
+# Wine captures of the screen is only its own windows): no pixel but black
+# outside the picture (400 x 119 and its border) and the prompt's frame.
+x_screen() {
+  local pid shot=$work/screen.png prompt area=$((402 * 121)) lit w h
+  wine reg add 'HKCU\Software\Vandrel\Zimro Screen Saver' /v Password /t REG_SZ /d X /f </dev/null >/dev/null 2>&1
+  wine reg add 'HKCU\Control Panel\Desktop' /v ScreenSaveUsePassword /t REG_SZ /d 1 /f </dev/null >/dev/null 2>&1
+  wine "$scr" /s </dev/null >/dev/null 2>&1 &
+  pid=$!
+  local ok=1
+  if x_wait_window '^Screen Saver Main Form$' 20 >/dev/null; then
+    sleep 1
+    xdotool key space
+    sleep 1.5
+    # The prompt's frame, as the manager drew it, is allowed.
+    for prompt in $(xdotool search --onlyvisible --classname 'zimro.scr' 2>/dev/null); do
+      [ "$(xdotool getwindowname "$prompt" 2>/dev/null)" = "Screen Saver Main Form" ] && continue
+      prompt=$(x_top_frame "$prompt")
+      w=$(xwininfo -id "$prompt" | sed -n 's/.*Width: *//p')
+      h=$(xwininfo -id "$prompt" | sed -n 's/.*Height: *//p')
+      [ "$((w * h))" -gt 1 ] && area=$((area + w * h))
+    done
+    import -window root "$shot"
+    lit=$(convert "$shot" -fill white +opaque black -fill black -opaque black -format '%[fx:int(mean*w*h+0.5)]' info:)
+    if [ "$lit" -gt "$area" ]; then
+      echo "screen: $lit pixels not black, at most $area allowed (the picture and the prompt)"; ok=0
+    fi
+  else
+    echo "screen: no saver window"; ok=0
+  fi
+  kill "$pid" 2>/dev/null; wait "$pid" 2>/dev/null
+  wine reg delete 'HKCU\Software\Vandrel\Zimro Screen Saver' /f </dev/null >/dev/null 2>&1
+  wine reg delete 'HKCU\Control Panel\Desktop' /v ScreenSaveUsePassword /f </dev/null >/dev/null 2>&1
+  [ "$ok" = 1 ]
+}
+[ -n "$scr" ] && rows+=("screen x_screen")
+
+status=0
+if [ -z "$terminal" ]; then echo "$label: FAILED, no terminal"; exit 1; fi
+for row in "${rows[@]}"; do
+  read -r name filter <<<"$row"
+  if ! focus_terminal; then
+    echo "$label $name: FAILED, the terminal did not get the keyboard"; status=1; continue
+  fi
+  before=$(stat -c %s "$keys")
+  if [ "$filter" = x_screen ]; then
+    x_screen >"$work/$wm-$name.log" 2>&1; rc=$?
+  else
+    run_cases "$wm-$name" "$filter" 1 >"$work/$name.summary"; rc=$?
+  fi
+  after=$(stat -c %s "$keys")
+  if [ "$after" -ne "$before" ]; then
+    echo "$label $name: FAILED, $((after - before)) key(s) reached the terminal:" \
+         "$(tail -c +$((before + 1)) "$keys" | od -An -c | tr -s ' ')"
+    status=1
+  elif [ "$rc" -ne 0 ] && why=$(known_failure "$name"); then
+    echo "$label $name: KNOWN FAILURE, $why"
+  elif [ "$rc" -ne 0 ]; then
+    echo "$label $name: FAILED"; grep -E '^screen:|Failure|error:|Expected|Which is|FAILED|of: ' "$work/$wm-$name.log" | head -n 12
+    status=1
+  elif why=$(known_failure "$name"); then
+    echo "$label $name: passed (listed as a known failure: $why)"
+  else
+    echo "$label $name: passed"
+  fi
+done
+exit $status
