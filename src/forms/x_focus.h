@@ -8,7 +8,9 @@ namespace forms {
 // Puts the X server's keyboard focus on a window of this thread, so that the
 // keys the user types reach this thread whatever the window manager did with
 // the focus. It leaves the thread's activation and focus as they were, and
-// does nothing while no window of the thread is active, or on Windows.
+// does nothing while no window of the thread is active, while the manager's
+// own offer of the focus to the active window holds (NoteXFocusMessage), or
+// on Windows.
 void TakeXFocus();
 
 // For the looks of a window that stays up: takes the X focus again a few
