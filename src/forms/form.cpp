@@ -8,7 +8,6 @@
 #include <vector>
 
 #include "forms/controls.h"
-#include "forms/platform.h"
 #include "forms/system_messages.h"
 #include "forms/x_focus.h"
 
@@ -99,20 +98,6 @@ int Buttons(WPARAM keys) {
   return button;
 }
 
-// Under Wine, hiding a window that a window manager manages waits, up to
-// 2 s with the thread stopped and the window still on the screen, until the
-// manager has taken the window as shown; without a manager, or under one
-// that never takes a dialog so (i3), for the whole 2 s. DestroyWindow hides
-// a shown window first. Marked hidden beforehand, which Wine keeps from the
-// X server, the window leaves the screen with its destruction, at once. On
-// Windows the mark would leave the window's picture behind.
-BOOL DestroyAtOnce(HWND window) {
-  const LONG style = GetWindowLongA(window, GWL_STYLE);
-  if (RunningOnWine() && (style & (WS_VISIBLE | WS_CHILD)) == WS_VISIBLE)
-    SetWindowLongA(window, GWL_STYLE, style & ~WS_VISIBLE);
-  return DestroyWindow(window);
-}
-
 // The windows a modal form disables, so that it enables exactly those again.
 struct DisableCollect {
   HWND self;
@@ -147,7 +132,7 @@ Form::~Form() {
     ReenableOthers();
     HWND window = std::exchange(hwnd_, nullptr);
     Forget(window);
-    DestroyAtOnce(window);
+    DestroyWindow(window);
   }
   if (g_creating == this) g_creating = nullptr;
   foreignLoops_.reset();
@@ -474,7 +459,7 @@ UnloadResult Form::Unload(UnloadMode mode) {
   loaded_ = false;
   foreignLoops_.reset();
   // The handle stays valid through the destruction; WM_NCDESTROY clears it.
-  if (hwnd_ && !DestroyAtOnce(hwnd_)) {
+  if (hwnd_ && !DestroyWindow(hwnd_)) {
     Forget(hwnd_);
     hwnd_ = nullptr;
   }

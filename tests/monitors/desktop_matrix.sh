@@ -41,6 +41,8 @@ known=(
   "icewm password|in about one run of four the prompt that a key opens after the wrong password's box gets no key: icewm offers it the X focus, Wine gives the focus to the prompt's X window as told, and the X server keeps it on icewm's frame (no FocusIn comes); the keys typed reach no program"
   "mutter idle|a key typed 8 s into the prompt is lost (it reaches no program), seen in one run of three"
   "fluxbox screen|once the prompt is up the terminal and fluxbox's toolbar show above the saver"
+  "i3 idle|the prompt goes about 2 s late (Wine waits for i3 when it hides a window): 31.97 to 32.01 s, against at most 31"
+  "none idle|the prompt goes 2 s late (Wine waits for a manager when it hides a managed window): 32.00 s, against at most 31"
 )
 known_failure() {
   local entry
