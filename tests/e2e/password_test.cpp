@@ -204,6 +204,11 @@ TEST_P(LeavingThePrompt, KeepsTheSaverRunningAndTheNextInputAsksAgain) {
   HWND prompt = StartAndAsk(saver);
   ASSERT_NE(prompt, nullptr);
   TypeText("secre");
+  // A close posted while typed keys still wait in the queue comes first
+  // (posted messages go before input), and the keys left then reach the
+  // saver, which rightly asks again.
+  ASSERT_TRUE(WaitFor([&] { return TextLength(ChildOfClass(prompt, "Edit")) == 5; }, 3000ms))
+      << "the typed text did not reach the box";
   switch (GetParam().way) {
     case WayOut::CancelButton:
       PressKey(VK_TAB);
