@@ -6,7 +6,6 @@
 #include <utility>
 
 #include "forms/msgbox.h"
-#include "forms/platform.h"
 #include "forms/x_focus.h"
 #include "password/gate.h"
 #include "password/pass_check.h"
@@ -120,17 +119,7 @@ void FrmSaver::Cover() {
   monitor_ = PrimaryMonitor();
   SetTopmost();
   forms::App::DoEvents();
-  if (forms::RunningOnWine()) {
-    // Shown over the whole monitor at once, the window is full-screen to
-    // Wine from its first moment, and fvwm3 takes a window that comes so for
-    // a maximised one: it fits it, frame and all, into the work area and
-    // refuses it any other size. Shown one row short, it is a window the
-    // manager puts where it is asked, and then goes full-screen.
-    SetWindowPos(hwnd(), nullptr, monitor_.left, monitor_.top, monitor_.right - monitor_.left,
-                 monitor_.bottom - monitor_.top - 1, SWP_NOZORDER | SWP_NOACTIVATE);
-  } else {
-    SetWindowState(forms::WindowState::Maximized);
-  }
+  SetWindowState(forms::WindowState::Maximized);
   Show();
   // A window manager (or a managed window without one) need not honour the
   // maximised state: the window leaves it for the monitor's rectangle, which
