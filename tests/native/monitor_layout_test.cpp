@@ -15,18 +15,21 @@ struct LayoutCase {
 
 constexpr PixelRect kPrimary{0, 0, 1024, 768};
 
+void ExpectRects(const std::vector<PixelRect>& got, const std::vector<PixelRect>& expected) {
+  ASSERT_EQ(got.size(), expected.size());
+  for (size_t i = 0; i < got.size(); ++i) {
+    EXPECT_EQ(got[i].left, expected[i].left) << i;
+    EXPECT_EQ(got[i].top, expected[i].top) << i;
+    EXPECT_EQ(got[i].right, expected[i].right) << i;
+    EXPECT_EQ(got[i].bottom, expected[i].bottom) << i;
+  }
+}
+
 class Covers : public ::testing::TestWithParam<LayoutCase> {};
 
 TEST_P(Covers, EveryOtherMonitorOnce) {
   const LayoutCase& c = GetParam();
-  const std::vector<PixelRect> got = CoverRects(c.monitors, kPrimary);
-  ASSERT_EQ(got.size(), c.expected.size());
-  for (size_t i = 0; i < got.size(); ++i) {
-    EXPECT_EQ(got[i].left, c.expected[i].left) << i;
-    EXPECT_EQ(got[i].top, c.expected[i].top) << i;
-    EXPECT_EQ(got[i].right, c.expected[i].right) << i;
-    EXPECT_EQ(got[i].bottom, c.expected[i].bottom) << i;
-  }
+  ExpectRects(CoverRects(c.monitors, kPrimary), c.expected);
 }
 
 const LayoutCase kLayouts[] = {
@@ -56,14 +59,7 @@ class Strips : public ::testing::TestWithParam<StripCase> {};
 
 TEST_P(Strips, CoverWhatTheWorkAreaLeavesOut) {
   const StripCase& c = GetParam();
-  const std::vector<PixelRect> got = ReservedStrips(c.monitor, c.work);
-  ASSERT_EQ(got.size(), c.expected.size());
-  for (size_t i = 0; i < got.size(); ++i) {
-    EXPECT_EQ(got[i].left, c.expected[i].left) << i;
-    EXPECT_EQ(got[i].top, c.expected[i].top) << i;
-    EXPECT_EQ(got[i].right, c.expected[i].right) << i;
-    EXPECT_EQ(got[i].bottom, c.expected[i].bottom) << i;
-  }
+  ExpectRects(ReservedStrips(c.monitor, c.work), c.expected);
 }
 
 const StripCase kStrips[] = {
