@@ -438,7 +438,8 @@ TEST_F(PasswordRun, WrongPasswordBoxLeftOpenEndsWithItsPromptAfterTheIdleTime) {
   HWND prompt = StartAndAsk(saver);
   ASSERT_NE(prompt, nullptr);
   TypeText("wrong");
-  ASSERT_GT(TextLength(ChildOfClass(prompt, "Edit")), 0);
+  // The keys reach the box before the Return that follows them.
+  ASSERT_TRUE(WaitFor([&] { return TextLength(ChildOfClass(prompt, "Edit")) == 5; }, 3000ms));
   PressKey(VK_RETURN);
   HWND box = WaitForMessageBox(saver);
   ASSERT_NE(box, nullptr);
