@@ -43,6 +43,7 @@ known=(
   "mutter idle|a key typed 8 s into the prompt is lost (it reaches no program), seen in one run of three"
   "fluxbox screen|once the prompt is up the terminal and fluxbox's toolbar show above the saver"
   "fvwm3 screen|the panel's reserved strip stays uncovered"
+  "i3 screen|the prompt takes the keys but is never shown: i3 maps no floating window over a full-screen one unless it is transient for it, and Wine makes a window transient only for its owner; with the prompt owned by the saver, i3 no longer keeps the saver over the screen (92 % of it lit) and seven cases of the attack table and the prompt fail without a manager"
   "i3 idle|the prompt goes about 2 s late (Wine waits for i3 when it hides a window): 31.97 to 32.01 s, against at most 31"
   "wine10 awesome placement|seen once in two runs of make test: "/a" was not where the program put it (awesome places a new dialog itself, and under Wine 10 the one move back was not enough there)"
   "none idle|the prompt goes 2 s late (Wine waits for a manager when it hides a managed window): 32.00 s, against at most 31"
@@ -120,9 +121,14 @@ x_screen() {
     sleep 1
     xdotool key space
     sleep 1.5
-    # The prompt's frame, as the manager drew it, is allowed.
+    # The prompt's frame, as the manager drew it, is allowed. The prompt is
+    # the program's one managed window besides the saver: the windows that
+    # carry the keyboard or lie over a panel's strip are unmanaged
+    # (override-redirect), and black or one pixel.
+    local prompts=()
     for prompt in $(xdotool search --onlyvisible --classname 'zimro.scr' 2>/dev/null); do
       [ "$(xdotool getwindowname "$prompt" 2>/dev/null)" = "Screen Saver Main Form" ] && continue
+      xwininfo -id "$prompt" | grep -q 'Override Redirect State: no' && prompts+=("$prompt")
       prompt=$(x_top_frame "$prompt")
       w=$(xwininfo -id "$prompt" | sed -n 's/.*Width: *//p')
       h=$(xwininfo -id "$prompt" | sed -n 's/.*Height: *//p')
@@ -133,6 +139,21 @@ x_screen() {
     if [ "$lit" -gt "$area" ]; then
       echo "screen: $lit pixels not black, at most $area allowed (the picture and the prompt)"; ok=0
     fi
+    # A prompt behind the saver takes the keys unseen: where it is, the
+    # screen shows its face (grey and white), not the saver's black.
+    if [ "${#prompts[@]}" -eq 0 ]; then echo "screen: no prompt window"; ok=0; fi
+    local x y share
+    for prompt in "${prompts[@]}"; do
+      x=$(xwininfo -id "$prompt" | sed -n 's/.*Absolute upper-left X: *//p')
+      y=$(xwininfo -id "$prompt" | sed -n 's/.*Absolute upper-left Y: *//p')
+      w=$(xwininfo -id "$prompt" | sed -n 's/.*Width: *//p')
+      h=$(xwininfo -id "$prompt" | sed -n 's/.*Height: *//p')
+      share=$(convert "$shot" -crop "${w}x${h}+${x}+${y}" +repage -fill white +opaque black \
+              -format '%[fx:int(mean*100+0.5)]' info:)
+      if [ "$share" -lt 50 ]; then
+        echo "screen: the prompt (${w}x${h} at $x,$y) is not shown: $share% of it is lit"; ok=0
+      fi
+    done
   else
     echo "screen: no saver window"; ok=0
   fi
