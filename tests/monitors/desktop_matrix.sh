@@ -36,7 +36,6 @@ rows=(
 # the rows are named (below): "wine10 icewm idle" is Wine 10's alone.
 known=(
   "i3 change-password|i3's own configuration takes Alt+R (its resize mode, which Escape leaves): the third box's access key and the Escape never reach the dialog"
-  "icewm change-password|the text is in the boxes, but Wine holds the dialog about 20 pixels below where icewm shows it, so the boxes are read off the wrong place of the screen"
   "fvwm3 cover|the panel's reserved strip stays uncovered"
   "mutter cover|one pixel at 0,0 is not black: mutter, compositing, shows the keyboard's one-pixel window although its shape is empty"
   "icewm password|in about one run of four the prompt that a key opens after the wrong password's box gets no key: icewm offers it the X focus, Wine gives the focus to the prompt's X window as told, and the X server keeps it on icewm's frame (no FocusIn comes); the keys typed reach no program"
