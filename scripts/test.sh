@@ -94,7 +94,7 @@ trap - EXIT
 # counts as one failure more than the tests it failed, and the closing line
 # names it.
 failed_tests() {
-  sed -nE 's/^ *[0-9]+\/[0-9]+ +Test +#[0-9]+: (.*[^ ]) \.*\*\*\*([^0-9]*[^0-9 ]).*/\1 (\2)/p' "$1"
+  sed -nE 's/^ *[0-9]+\/[0-9]+ +Test +#[0-9]+: (.*[^ .]) *\.*\*\*\*([^0-9]*[^0-9 ]).*/\1 (\2)/p' "$1"
 }
 total=0 bad=0 unfinished=()
 for name in native "${wine_suites[@]}"; do
