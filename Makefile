@@ -1,13 +1,24 @@
 # Thin wrapper: the scripts under scripts/ do the work and install what they need.
-.PHONY: soak setup build run host test test-wine10 fuzz bench installer demo docs clean
+.PHONY: help soak setup build run host test test-wine10 fuzz bench installer demo docs clean
 
+# This list: each target with the comment block above it (the first target,
+# so what plain make does).
+help:
+	@awk '/^# / { sub(/^# /, ""); text = text (text ? " " : "") $$0; next } \
+	     /^[a-z0-9-]+:/ { sub(/:.*/, ""); if ($$0 != "help") printf "  make %-12s %s\n", $$0, text } \
+	     /^$$/ { text = "" }' $(firstword $(MAKEFILE_LIST))
+
+# Installs the packages the build and the tests need (scripts/setup.sh).
 setup:
 	@bash scripts/setup.sh
 
+# build/win32/Zimro.scr and the 32-bit tests.
 build: setup
 	cmake --preset win32 >/dev/null
 	cmake --build --preset win32
 
+# The saver full screen on the current X display, or on a virtual one for a
+# few seconds with a screenshot (scripts/run.sh).
 run: build
 	bash scripts/run.sh
 
@@ -28,6 +39,8 @@ demo: build
 docs: build
 	bash scripts/docs.sh
 
+# Builds everything and runs every test (scripts/test.sh); CI=true makes a
+# compiler warning fail the build.
 test:
 	bash scripts/test.sh
 
@@ -39,6 +52,7 @@ test-wine10: setup
 	cmake --build --preset wine10
 	bash scripts/wine10-root.sh run bash scripts/wine-suite.sh wine10 $(ARGS)
 
+# Each libFuzzer target for FUZZ_SECONDS (60) seconds.
 fuzz:
 	bash scripts/fuzz.sh
 
@@ -53,8 +67,11 @@ bench: setup
 	cmake --build --preset win64 --target Zimro
 	BENCH_BUILD_DIR=$(BENCH_BUILD_DIR) bash bench/bench.sh
 
+# "/s" behind a password for SOAK_MINUTES with bursts of input, then
+# SOAK_CYCLES start/stop cycles of each switch.
 soak: setup
 	bash scripts/soak.sh
 
+# Removes build/.
 clean:
 	rm -rf build

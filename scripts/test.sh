@@ -13,10 +13,15 @@ bash scripts/wine10-root.sh build >build/wine10-root.log 2>&1 &
 root_pid=$!
 
 jobs=$(nproc)
-cmake --preset native >/dev/null && cmake --build --preset native -j "$jobs" || exit 1
-cmake --preset win32 >/dev/null && cmake --build --preset win32 -j "$jobs" || exit 1
-cmake --preset win64 >/dev/null && cmake --build --preset win64 -j "$jobs" || exit 1
-cmake --preset wine10 >/dev/null && cmake --build --preset wine10 -j "$jobs" || exit 1
+# In CI (CI=true, as CI services set it and .ci/run does) a compiler warning
+# fails the build; elsewhere it is only printed. Said each time, so that a
+# tree configured once for CI does not keep it.
+werror=OFF
+[ "${CI:-}" = true ] && werror=ON
+for preset in native win32 win64 wine10; do
+  cmake --preset "$preset" -DZIMRO_WERROR="$werror" >/dev/null &&
+    cmake --build --preset "$preset" -j "$jobs" || exit 1
+done
 
 summary=()
 failed=0
@@ -27,7 +32,6 @@ run_ctest() {
   ctest "$@" 2>&1 | tee "$log"
   local rc=${PIPESTATUS[0]}
   [ "$rc" -eq 0 ] || failed=1
-  summary+=("$name: $(grep -E 'tests passed' "$log" | tail -n 1)")
 }
 
 run_ctest native --preset native -j "$jobs"
@@ -84,10 +88,32 @@ fi
 for pid in "${suites[@]}"; do wait "$pid" || failed=1; done
 for pid in "${tails[@]}"; do wait "$pid" 2>/dev/null; done
 trap - EXIT
-# A suite that ended before its closing line counts as failed.
-for name in "${wine_suites[@]}"; do
-  line=$(grep -E 'tests passed' "$root/build/$name-ctest.log" | tail -n 1)
-  summary+=("$name: ${line:-FAILED, ended without its closing line}")
+# Each suite's closing line, or that it has none, and every test it failed,
+# by name, from ctest's line for each test (also there when ctest itself
+# never got to its closing list). A suite that ended before its closing line
+# counts as one failure more than the tests it failed, and the closing line
+# names it.
+failed_tests() {
+  sed -nE 's/^ *[0-9]+\/[0-9]+ +Test +#[0-9]+: (.*[^ .]) *\.*\*\*\*([^0-9]*[^0-9 ]).*/\1 (\2)/p' "$1"
+}
+total=0 bad=0 unfinished=()
+for name in native "${wine_suites[@]}"; do
+  log=$root/build/$name-ctest.log
+  line=$(grep -E 'tests passed, [0-9]+ tests failed out of [0-9]+' "$log" | tail -n 1)
+  mapfile -t fails < <(failed_tests "$log")
+  if [ -n "$line" ]; then
+    n=$(sed -E 's/.*out of ([0-9]+).*/\1/' <<<"$line")
+    b=$(sed -E 's/.*passed, ([0-9]+) tests failed.*/\1/' <<<"$line")
+    summary+=("$name: $line")
+  else
+    ok=$(grep -cE '^ *[0-9]+/[0-9]+ +Test +#[0-9]+: .* Passed ' "$log")
+    b=$((${#fails[@]} + 1)) n=$((ok + ${#fails[@]} + 1))
+    summary+=("$name: FAILED, ended without its closing line ($ok tests passed and ${#fails[@]} failed before)")
+    unfinished+=("$name")
+    failed=1
+  fi
+  total=$((total + n)) bad=$((bad + b))
+  for t in "${fails[@]}"; do summary+=("  [$name] failed: $t"); done
 done
 # Each manager's rows count in the closing line; a manager whose script
 # failed without a failed row counts as one failed row. Rows known to fail
@@ -105,15 +131,10 @@ for entry in "${matrix[@]}"; do
 done
 
 # One closing line for the whole run, from the suites' own counts.
-total=0; bad=0
-for f in build/native-ctest.log build/win32-ctest.log build/win64-ctest.log build/wine10-ctest.log; do
-  line=$(grep -E 'tests passed, [0-9]+ tests failed out of [0-9]+' "$f" | tail -n 1)
-  if [ -z "$line" ]; then failed=1; continue; fi
-  n=$(sed -E 's/.*out of ([0-9]+).*/\1/' <<<"$line")
-  b=$(sed -E 's/.*passed, ([0-9]+) tests failed.*/\1/' <<<"$line")
-  total=$((total + n)); bad=$((bad + b))
-done
 total=$((total + desk_ok + desk_bad)); bad=$((bad + desk_bad))
 printf '%s\n' "${summary[@]}"
-echo "$((total - bad)) passed, $bad failed ($desk_known desktop rows known to fail, named above)"
+ended=
+[ ${#unfinished[@]} -gt 0 ] &&
+  ended="; ended without their closing line, counted as one failure each: ${unfinished[*]}"
+echo "$((total - bad)) passed, $bad failed ($desk_known desktop rows known to fail, named above$ended)"
 [ "$failed" -eq 0 ] && [ "$bad" -eq 0 ]

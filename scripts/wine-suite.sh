@@ -13,5 +13,10 @@ wine_env_hold_desktop "$PWD/build/$preset/hold_desktop.exe"
 echo "wine-suite: $preset under $(wine --version </dev/null 2>/dev/null)"
 ctest --preset "$preset" "$@" &
 ctest_pid=$!
-trap 'kill "$ctest_pid" 2>/dev/null; exit 1' TERM INT HUP
+# ctest closes with its own counts unless it is ended first; then the log
+# says so, since the run's summary counts a suite without them as failed.
+trap 'kill "$ctest_pid" 2>/dev/null; echo "wine-suite: $preset stopped before its closing line"; exit 1' TERM INT HUP
 wait "$ctest_pid"
+rc=$?
+[ "$rc" -gt 128 ] && echo "wine-suite: $preset: ctest ended by signal $((rc - 128)) before its closing line"
+exit "$rc"

@@ -38,8 +38,8 @@ TEST_P(KeepCoveringCase, LeavesNothingThatUncoversTheMonitor) {
   EXPECT_FALSE(kept.hide);
   EXPECT_EQ(kept.moves, c.forced || c.change.moves);
   EXPECT_EQ(kept.sizes, c.forced || c.change.sizes);
-  if (c.forced) EXPECT_TRUE(Same(kept.rect, kMonitor));
-  if (!c.forced) EXPECT_TRUE(Same(kept.rect, c.change.rect));
+  if (c.forced) { EXPECT_TRUE(Same(kept.rect, kMonitor)); }
+  if (!c.forced) { EXPECT_TRUE(Same(kept.rect, c.change.rect)); }
   EXPECT_EQ(kept.z, c.z);
 }
 

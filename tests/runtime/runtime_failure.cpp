@@ -31,7 +31,8 @@ const Case kCases[] = {
 DWORD RunChild(const char* self, const char* name) {
   char command[MAX_PATH + 64];
   std::snprintf(command, sizeof command, "\"%s\" %s", self, name);
-  STARTUPINFOA si{sizeof si};
+  STARTUPINFOA si{};
+  si.cb = sizeof si;
   PROCESS_INFORMATION pi{};
   if (!CreateProcessA(nullptr, command, nullptr, nullptr, FALSE, 0, nullptr, nullptr, &si, &pi))
     return 0xFFFFFFFF;
