@@ -36,7 +36,9 @@ struct ChildState {
   Fault fault{};
   bool armed = false;        // counting has begun (at once, or with the gate)
   bool fired = false;
+  std::string match;         // what fault.match points to
   std::array<int, kNames.size()> counted{};
+  int matched = 0;           // calls of the fault's kind that match it
   std::array<int, kNames.size()> logged{};
   std::array<void*, kNames.size()> real{};
   void* realShowCursor = nullptr;
@@ -58,7 +60,7 @@ void Write(const char* text) {
 }
 
 // Counts a call and says whether it is the one to fail. The first calls of
-// each kind are logged, so that a row's number can be read off a run.
+// each kind are logged, so that a row can be read off a run.
 bool Fails(Call call, const char* detail = "") {
   ChildState& s = ChildSide();
   const auto i = static_cast<size_t>(call);
@@ -70,10 +72,11 @@ bool Fails(Call call, const char* detail = "") {
     std::snprintf(line, sizeof line, "call %s %d %s", kNames[i], n, detail);
     Write(line);
   }
-  if (s.fired || call != s.fault.call || n != s.fault.nth) return false;
+  if (s.fired || call != s.fault.call || !std::strstr(detail, s.fault.match)) return false;
+  if (++s.matched != s.fault.nth) return false;
   s.fired = true;
-  std::snprintf(line, sizeof line, "fault %s %d error %lu", kNames[i], n,
-                static_cast<unsigned long>(s.fault.error));
+  std::snprintf(line, sizeof line, "fault %s %d (%s %d) error %lu", kNames[i], n, s.fault.match,
+                s.matched, static_cast<unsigned long>(s.fault.error));
   Write(line);
   return true;
 }
@@ -119,7 +122,7 @@ HWND WINAPI FakeCreateWindowExA(DWORD ex, LPCSTR cls, LPCSTR title, DWORD style,
 }
 
 UINT_PTR WINAPI FakeSetTimer(HWND window, UINT_PTR id, UINT ms, TIMERPROC proc) {
-  const std::string detail = "interval " + std::to_string(ms);
+  const std::string detail = "interval " + std::to_string(ms) + " ms";
   if (Fails(Call::SetTimer, detail.c_str())) {
     SetLastError(ChildSide().fault.error);
     return 0;
@@ -127,8 +130,19 @@ UINT_PTR WINAPI FakeSetTimer(HWND window, UINT_PTR id, UINT ms, TIMERPROC proc) 
   return Real<decltype(&SetTimer)>(Call::SetTimer)(window, id, ms, proc);
 }
 
+// A window's title, for the log and the rows' matches; read without a
+// message, which would reach the program's window procedure in the middle
+// of the call.
+std::string Titled(HWND window) {
+  wchar_t title[128] = {};
+  if (window) InternalGetWindowText(window, title, 128);
+  std::string text = "'";
+  for (const wchar_t* c = title; *c; ++c) text += *c < 128 ? static_cast<char>(*c) : '?';
+  return text + "'";
+}
+
 HDC WINAPI FakeGetDC(HWND window) {
-  if (Fails(Call::GetDC, window ? "window" : "screen")) return nullptr;
+  if (Fails(Call::GetDC, window ? Titled(window).c_str() : "screen")) return nullptr;
   return Real<decltype(&GetDC)>(Call::GetDC)(window);
 }
 
@@ -168,13 +182,14 @@ LSTATUS WINAPI FakeRegQueryValueExA(HKEY key, LPCSTR name, LPDWORD reserved, LPD
 }
 
 BOOL WINAPI FakeShowWindow(HWND window, int command) {
-  const std::string detail = "command " + std::to_string(command);
+  const std::string detail = Titled(window) + " command " + std::to_string(command);
   if (Fails(Call::ShowWindow, detail.c_str())) return FALSE;
   return Real<decltype(&ShowWindow)>(Call::ShowWindow)(window, command);
 }
 
 BOOL WINAPI FakeSetWindowPos(HWND window, HWND after, int x, int y, int w, int h, UINT flags) {
-  if (Fails(Call::SetWindowPos)) {
+  const std::string detail = Titled(window) + (after == HWND_TOPMOST ? " topmost" : "");
+  if (Fails(Call::SetWindowPos, detail.c_str())) {
     SetLastError(ChildSide().fault.error);
     return FALSE;
   }
@@ -238,16 +253,21 @@ bool Patch(const char* dll, const char* function, void* replacement, void** orig
   return patched;
 }
 
-bool ParseFault(const char* text, Fault& fault) {
+// "name:nth:error:from:match", the match being the rest of the text.
+bool ParseFault(const char* text, Fault& fault, std::string& match) {
   char name[64] = {};
   int nth = 0;
   unsigned long error = 0;
   char from[16] = {};
-  if (std::sscanf(text, "%63[^:]:%d:%lu:%15s", name, &nth, &error, from) != 4) return false;
+  int used = 0;
+  if (std::sscanf(text, "%63[^:]:%d:%lu:%15[^:]:%n", name, &nth, &error, from, &used) != 4 ||
+      used == 0)
+    return false;
+  match = text + used;
   for (size_t i = 0; i < kNames.size(); ++i) {
     if (std::strcmp(kNames[i], name) == 0) {
       fault = {static_cast<Call>(i), nth, static_cast<DWORD>(error),
-               std::strcmp(from, "gate") == 0 ? From::Gate : From::Start};
+               std::strcmp(from, "gate") == 0 ? From::Gate : From::Start, match.c_str()};
       return true;
     }
   }
@@ -306,7 +326,7 @@ int RunChild() {
   if (logPath)
     s.log.reset(CreateFileA(logPath, FILE_APPEND_DATA, FILE_SHARE_READ | FILE_SHARE_WRITE,
                             nullptr, OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr));
-  if (!ParseFault(std::getenv(kFaultVariable), s.fault)) {
+  if (!ParseFault(std::getenv(kFaultVariable), s.fault, s.match)) {
     Write("bad fault");
     return kHarnessBroken;
   }
@@ -350,12 +370,6 @@ std::optional<int> Log::LastCursorCount() const {
   return count;
 }
 
-int Log::CursorCalls() const {
-  int n = 0;
-  for (const auto& l : lines) n += l.rfind("cursor ", 0) == 0;
-  return n;
-}
-
 bool Log::GateGaveUpAfterFault() const {
   bool fired = false;
   for (const auto& l : lines) {
@@ -385,7 +399,8 @@ namespace {
 
 std::string FaultText(const Fault& f) {
   return std::string(Name(f.call)) + ":" + std::to_string(f.nth) + ":" +
-         std::to_string(f.error) + ":" + (f.from == From::Gate ? "gate" : "start");
+         std::to_string(f.error) + ":" + (f.from == From::Gate ? "gate" : "start") + ":" +
+         f.match;
 }
 
 struct Search {

@@ -37,11 +37,16 @@ const char* Name(Call call);
 // "/s" run), so that a row can name the prompt's own calls.
 enum class From { Start, Gate };
 
+// The nth call of `call` whose description holds `match` (its class and
+// title, its path or value name, its interval, as the log shows them):
+// named by what it makes, a row still means the same call when the program
+// makes other calls around it.
 struct Fault {
   Call call;
   int nth;  // 1 for the first call counted
   DWORD error;
   From from = From::Start;
+  const char* match = "";
 };
 
 // In the child: true when the environment asks for a fault run.
@@ -61,9 +66,6 @@ struct Log {
   std::optional<int> LastCursorCount() const;
   // The exit code the program itself gave, if it ended through its code.
   std::optional<unsigned> ExitCode() const;
-  // How many lines of the form "cursor N" there are (the gate's raise and
-  // lower each make at least one).
-  int CursorCalls() const;
   // After the failed call, the gate lowered the cursor again (to -6 or
   // below): it gave that prompt up.
   bool GateGaveUpAfterFault() const;

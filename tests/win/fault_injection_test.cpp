@@ -55,7 +55,12 @@ class SaverSettings {
     EXPECT_TRUE(zimro::SaveStoredPassword("S1T2O3R4E5D6"));
   }
   ~SaverSettings() {
-    if (saved_) WriteFlag(saved_->c_str());
+    if (saved_) {
+      WriteFlag(saved_->c_str());
+    } else if (auto [key, rc] = forms::OpenKey(HKEY_CURRENT_USER, kDesktop, KEY_SET_VALUE);
+               rc == ERROR_SUCCESS) {
+      RegDeleteValueA(key.get(), kFlag);
+    }
     auto [key, rc] = forms::OpenKey(HKEY_CURRENT_USER,
                                     forms::SettingsStore::KeyPath(zimro::kSettingsApp,
                                                                   zimro::kSettingsSection)
@@ -181,66 +186,87 @@ TEST_P(FaultInjection, EndsInADefinedState) {
   }
 }
 
-// The numbers count the calls of a "/s" run (or, From::Gate, those from the
-// gate's first raise of the cursor) in the order the program makes them, as
-// a run's log lists them: the comments say which call each one is.
-constexpr From kGate = From::Gate;
+// Each row names the nth call of its kind whose description (as a run's log
+// lists them) holds the match; the prompt's rows count from the gate's first
+// raise of the cursor, where the first window made is the prompt's.
+constexpr From kStart = From::Start, kGate = From::Gate;
+constexpr char kSaverTitle[] = "'Screen Saver Main Form'";
 const Row kRows[] = {
-    // The start: the hidden owner's class (1) and window (1), the screen's
-    // density (GetDC 1), the saver's picture, class, window (2) and timer.
-    {"OwnerClass", {Call::RegisterClassA, 1, kNoMemory}, "1", Outcome::EndsFailed,
+    // The start: the hidden owner's class and window, the screen's density,
+    // the saver's picture, class, window and timer.
+    {"OwnerClass", {Call::RegisterClassA, 1, kNoMemory, kStart, "ZimroApplication"}, "1",
+     Outcome::EndsFailed,
      "the run goes on when the hidden owner's class cannot be registered: the saver covers"},
-    {"OwnerWindow", {Call::CreateWindowExA, 1, kNoMemory}, "1", Outcome::RunsGuarded},
-    {"ScreenDensityDC", {Call::GetDC, 1, kNoMemory}, "1", Outcome::RunsGuarded},
-    {"SaverPicture", {Call::LoadImageA, 1, kNoMemory}, "1", Outcome::EndsFailed,
+    {"OwnerWindow", {Call::CreateWindowExA, 1, kNoMemory, kStart, "ZimroApplication"}, "1",
+     Outcome::RunsGuarded},
+    {"ScreenDensityDC", {Call::GetDC, 1, kNoMemory, kStart, "screen"}, "1",
+     Outcome::RunsGuarded},
+    {"SaverPicture", {Call::LoadImageA, 1, kNoMemory, kStart, "bitmap"}, "1",
+     Outcome::EndsFailed,
      "a picture that cannot be loaded is no failure: the saver covers without it"},
-    {"SaverClass", {Call::RegisterClassExA, 1, kNoMemory}, "1", Outcome::EndsFailed,
+    {"SaverClass", {Call::RegisterClassExA, 1, kNoMemory, kStart, "OwnDcForm"}, "1",
+     Outcome::EndsFailed,
      "Form::Load returns nothing: a saver whose class cannot be registered ends with "
      "exit code 0"},
-    {"SaverWindow", {Call::CreateWindowExA, 2, kNoMemory}, "1", Outcome::EndsFailed,
+    {"SaverWindow", {Call::CreateWindowExA, 1, kNoMemory, kStart, kSaverTitle}, "1",
+     Outcome::EndsFailed,
      "Form::Load returns nothing: a saver whose window cannot be made ends with exit code 0"},
-    {"SaverTimer", {Call::SetTimer, 1, kNoMemory}, "1", Outcome::EndsFailed,
+    {"SaverTimer", {Call::SetTimer, 1, kNoMemory, kStart, "interval 1 ms"}, "1",
+     Outcome::EndsFailed,
      "Timer::Start counts itself running when SetTimer failed: the saver covers with a "
      "still picture"},
-    // The settings, read in Form_Load: the flag's key (RegOpenKeyExA 1) and
-    // value (RegQueryValueExA 1), the password's key (2) and value (its size
-    // 2, its text 3). A refusal asks for the password: the flag is off in
-    // the registry for the flag's rows, and a password is stored.
-    {"FlagKeyRefused", {Call::RegOpenKeyExA, 1, kDenied}, "0", Outcome::RunsGuarded},
-    {"FlagValueRefused", {Call::RegQueryValueExA, 1, kDenied}, "0", Outcome::RunsGuarded},
-    {"PasswordKeyRefused", {Call::RegOpenKeyExA, 2, kDenied}, "1", Outcome::RunsGuarded},
-    {"PasswordSizeRefused", {Call::RegQueryValueExA, 2, kDenied}, "1", Outcome::RunsGuarded},
-    {"PasswordTextRefused", {Call::RegQueryValueExA, 3, kDenied}, "1", Outcome::RunsGuarded},
+    // The settings, read as the saver loads: the flag's key and value, the
+    // password's key and value (its size, then its text). A refusal asks for
+    // the password: the flag is off in the registry for the flag's rows, and
+    // a password is stored.
+    {"FlagKeyRefused", {Call::RegOpenKeyExA, 1, kDenied, kStart, "Control Panel"}, "0",
+     Outcome::RunsGuarded},
+    {"FlagValueRefused",
+     {Call::RegQueryValueExA, 1, kDenied, kStart, "ScreenSaveUsePassword"}, "0",
+     Outcome::RunsGuarded},
+    {"PasswordKeyRefused", {Call::RegOpenKeyExA, 1, kDenied, kStart, "Vandrel"}, "1",
+     Outcome::RunsGuarded},
+    {"PasswordSizeRefused", {Call::RegQueryValueExA, 1, kDenied, kStart, "Password"}, "1",
+     Outcome::RunsGuarded},
+    {"PasswordTextRefused", {Call::RegQueryValueExA, 2, kDenied, kStart, "Password"}, "1",
+     Outcome::RunsGuarded},
     // An absent flag is no refusal: it reads as off, and the saver closes.
-    {"FlagKeyAbsent", {Call::RegOpenKeyExA, 1, kAbsent}, "1", Outcome::EndsOnInput},
-    // Made topmost (SetWindowPos 1) and maximised (ShowWindow 1); the first
-    // move's image of the picture (CreateCompatibleDC 1, its bitmap 1).
-    {"SaverTopmost", {Call::SetWindowPos, 1, kNoMemory}, "1", Outcome::RunsGuarded},
-    {"SaverShown", {Call::ShowWindow, 1, kNoMemory}, "1", Outcome::RunsGuarded},
+    {"FlagKeyAbsent", {Call::RegOpenKeyExA, 1, kAbsent, kStart, "Control Panel"}, "1",
+     Outcome::EndsOnInput},
+    // The saver made topmost and maximised; the image of the picture that
+    // its first move makes.
+    {"SaverTopmost", {Call::SetWindowPos, 1, kNoMemory, kStart, kSaverTitle}, "1",
+     Outcome::RunsGuarded},
+    {"SaverShown", {Call::ShowWindow, 1, kNoMemory, kStart, kSaverTitle}, "1",
+     Outcome::RunsGuarded},
     {"PictureImageDC", {Call::CreateCompatibleDC, 1, kNoMemory}, "1", Outcome::RunsGuarded},
     {"PictureImageBitmap", {Call::CreateCompatibleBitmap, 1, kNoMemory}, "1",
      Outcome::RunsGuarded},
-    // The prompt: its small icon, its class, its window (CreateWindowExA 1)
-    // and controls (2 the text, 4 OK, 6 the password box), made topmost
-    // (SetWindowPos 1), its idle timer, its show.
-    {"PromptIcon", {Call::LoadImageA, 1, kNoMemory, kGate}, "1", Outcome::RunsGuarded},
+    // The prompt: its small icon, its class, its window and controls, made
+    // topmost, its idle timer, its show.
+    {"PromptIcon", {Call::LoadImageA, 1, kNoMemory, kGate, "icon"}, "1", Outcome::RunsGuarded},
     {"PromptClass", {Call::RegisterClassExA, 1, kNoMemory, kGate}, "1", Outcome::PromptRetried,
      "a failed class registration is taken as done: no prompt can be made again, and "
      "nobody can end the saver"},
     {"PromptWindow", {Call::CreateWindowExA, 1, kNoMemory, kGate}, "1", Outcome::PromptRetried},
-    {"PromptLabel", {Call::CreateWindowExA, 2, kNoMemory, kGate}, "1", Outcome::PromptRetried,
+    {"PromptLabel", {Call::CreateWindowExA, 1, kNoMemory, kGate, "password protected"}, "1",
+     Outcome::PromptRetried,
      "a control that cannot be made is no failure: the prompt comes up without its text"},
-    {"PromptOkButton", {Call::CreateWindowExA, 4, kNoMemory, kGate}, "1",
+    {"PromptOkButton", {Call::CreateWindowExA, 1, kNoMemory, kGate, "'OK'"}, "1",
      Outcome::PromptRetried,
      "a control that cannot be made is no failure: the prompt comes up without its OK button"},
-    {"PromptTextBox", {Call::CreateWindowExA, 6, kNoMemory, kGate}, "1", Outcome::PromptRetried,
+    {"PromptTextBox", {Call::CreateWindowExA, 1, kNoMemory, kGate, "EDIT"}, "1",
+     Outcome::PromptRetried,
      "a control that cannot be made is no failure: the prompt comes up without its "
      "password box"},
-    {"PromptTopmost", {Call::SetWindowPos, 1, kNoMemory, kGate}, "1", Outcome::RunsGuarded},
-    {"PromptIdleTimer", {Call::SetTimer, 1, kNoMemory, kGate}, "1", Outcome::PromptRetried,
+    {"PromptTopmost", {Call::SetWindowPos, 1, kNoMemory, kGate, "'' topmost"}, "1",
+     Outcome::RunsGuarded},
+    {"PromptIdleTimer", {Call::SetTimer, 1, kNoMemory, kGate, "interval 30000 ms"}, "1",
+     Outcome::PromptRetried,
      "Timer::Start counts itself running when SetTimer failed: the prompt comes up without "
      "its idle timer"},
-    {"PromptShown", {Call::ShowWindow, 1, kNoMemory, kGate}, "1", Outcome::RunsGuarded},
+    {"PromptShown", {Call::ShowWindow, 1, kNoMemory, kGate, "'' command"}, "1",
+     Outcome::RunsGuarded},
 };
 
 INSTANTIATE_TEST_SUITE_P(Calls, FaultInjection, testing::ValuesIn(kRows),
