@@ -10,6 +10,7 @@
 
 #include "forms/app.h"
 #include "forms/unique_handle.h"
+#include "start_process.h"
 #include "startup/main.h"
 
 namespace fault_injection {
@@ -451,8 +452,7 @@ Child::Child(const Fault& fault) {
   std::string command = "\"" + std::string(self) + "\" /s";
   STARTUPINFOA si{sizeof si};
   PROCESS_INFORMATION pi{};
-  const BOOL started = CreateProcessA(nullptr, command.data(), nullptr, nullptr, FALSE, 0, nullptr,
-                                      nullptr, &si, &pi);
+  const BOOL started = test_support::StartProcess(command, FALSE, si, pi);
   SetEnvironmentVariableA(kFaultVariable, nullptr);
   SetEnvironmentVariableA(kLogVariable, nullptr);
   if (!started) return;
