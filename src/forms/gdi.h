@@ -1,5 +1,5 @@
 #pragma once
-// Owners for the GDI and registry handles the program uses.
+// Owners for the GDI handles the program uses.
 #include <windows.h>
 
 #include "forms/unique_handle.h"
@@ -8,7 +8,6 @@ namespace forms {
 
 struct DeleteDcDeleter { void operator()(HDC dc) const { DeleteDC(dc); } };
 struct GdiObjectDeleter { void operator()(HGDIOBJ object) const { DeleteObject(object); } };
-struct RegKeyDeleter { void operator()(HKEY key) const { RegCloseKey(key); } };
 struct ReleaseDcDeleter {
   HWND window = nullptr;
   void operator()(HDC dc) const { ReleaseDC(window, dc); }
@@ -24,7 +23,6 @@ using UniqueBitmap = unique_handle<HBITMAP, GdiObjectDeleter>;
 using UniqueFont = unique_handle<HFONT, GdiObjectDeleter>;
 using UniqueBrush = unique_handle<HBRUSH, GdiObjectDeleter>;
 using UniquePen = unique_handle<HPEN, GdiObjectDeleter>;
-using UniqueKey = unique_handle<HKEY, RegKeyDeleter>;
 using WindowDC = unique_handle<HDC, ReleaseDcDeleter>;
 using SelectedObject = unique_handle<HGDIOBJ, RestoreObjectDeleter>;
 

@@ -5,7 +5,7 @@
 #include <utility>
 #include <vector>
 
-#include "forms/gdi.h"
+#include "forms/registry_key.h"
 
 namespace forms {
 
@@ -20,11 +20,8 @@ SettingsStore::Reading SettingsStore::Read(const std::string& app, const std::st
   const auto failed = [](LONG rc) {
     return Reading{rc == ERROR_FILE_NOT_FOUND ? Outcome::NoText : Outcome::Refused, ""};
   };
-  HKEY raw = nullptr;
-  LONG rc = RegOpenKeyExA(HKEY_CURRENT_USER, KeyPath(app, section).c_str(), 0, KEY_QUERY_VALUE,
-                          &raw);
+  auto [hkey, rc] = OpenKey(HKEY_CURRENT_USER, KeyPath(app, section).c_str(), KEY_QUERY_VALUE);
   if (rc != ERROR_SUCCESS) return failed(rc);
-  UniqueKey hkey(raw);
   DWORD type = 0, size = 0;
   rc = RegQueryValueExA(hkey.get(), key.c_str(), nullptr, &type, nullptr, &size);
   if (rc != ERROR_SUCCESS) return failed(rc);
@@ -54,12 +51,8 @@ std::string SettingsStore::Get(const std::string& app, const std::string& sectio
 
 bool SettingsStore::Save(const std::string& app, const std::string& section,
                          const std::string& key, const std::string& value) {
-  HKEY raw = nullptr;
-  if (RegCreateKeyExA(HKEY_CURRENT_USER, KeyPath(app, section).c_str(), 0, nullptr,
-                      REG_OPTION_NON_VOLATILE, KEY_SET_VALUE, nullptr, &raw,
-                      nullptr) != ERROR_SUCCESS)
-    return false;
-  UniqueKey hkey(raw);
+  auto [hkey, rc] = CreateKey(HKEY_CURRENT_USER, KeyPath(app, section).c_str(), KEY_SET_VALUE);
+  if (rc != ERROR_SUCCESS) return false;
   return RegSetValueExA(hkey.get(), key.c_str(), 0, REG_SZ,
                         reinterpret_cast<const BYTE*>(value.c_str()),
                         static_cast<DWORD>(value.size() + 1)) == ERROR_SUCCESS;

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "forms/msgbox.h"
+#include "forms/system_colors.h"
 #include "password/pass_check.h"
 #include "password/password_box.h"
 #include "password/placement.h"
@@ -22,12 +23,8 @@ using forms::FormLayout;
 
 constexpr FontStyle kRegular{.face = "MS Sans Serif", .points = 8.25f, .bold = false};
 constexpr forms::OleColor kBlack = 0x00000000;
-constexpr forms::OleColor kButtonShadow = 0x80000010;
-constexpr forms::OleColor kWindowBack = 0x80000005;
 
 constexpr char kTitle[] = "Change Password";
-// MB_ICONERROR with the OK button alone.
-constexpr UINT kStop = 16;
 constexpr char kWrongOld[] =
     "The value for Old Password is not correct.\r\n\r\n"
     "Check your screen-saver password, and then try again.";
@@ -51,15 +48,15 @@ PassChange::PassChange()
                     .controlBox = true,
                     .showInTaskbar = false,
                     .icon = true,
-                    .foreColor = 0x80000008,
+                    .foreColor = forms::kWindowTextColor,
                     .font = {.face = "MS Sans Serif", .points = 8.25f, .bold = true}}),
       Command1(*this,
                {.left = 1248, .top = 1536, .width = 1032, .height = 336, .caption = "OK",
-                .backColor = kWindowBack},
+                .backColor = forms::kWindowColor},
                ButtonRole::Default),
       Command3(*this,
                {.left = 2724, .top = 1536, .width = 1056, .height = 324, .caption = "Cancel",
-                .backColor = kWindowBack},
+                .backColor = forms::kWindowColor},
                ButtonRole::Cancel),
       Label4(*this,
              {.left = 168, .top = 120, .width = 1356, .height = 192,
@@ -102,7 +99,7 @@ void PassChange::Form_Load() {
   state.StoredPasswordUnreadable = !stored;
   state.StoredPassword = stored ? std::move(*stored) : std::string();
   if (state.StoredPassword.empty() && !state.StoredPasswordUnreadable) {
-    Label1.SetForeColor(kButtonShadow);
+    Label1.SetForeColor(forms::kButtonShadowColor);
     Text1.SetEnabled(false);
   }
 }
@@ -124,7 +121,7 @@ void PassChange::Command1_Click() {
   if (state.StoredPasswordUnreadable) {
     std::optional<std::string> stored = TryReadStoredPassword();
     if (!stored) {
-      forms::MsgBox(this, kUnreadableMessage, kStop, kTitle);
+      forms::MsgBox(this, kUnreadableMessage, MB_ICONSTOP, kTitle);
       Command1.SetFocus();
       return;
     }
@@ -133,7 +130,7 @@ void PassChange::Command1_Click() {
   }
   if (!state.StoredPassword.empty() &&
       ScrambleSecret(TypedText(Text1).view(), PlatformUpperCase) != state.StoredPassword) {
-    forms::MsgBox(this, kWrongOld, kStop, kTitle);
+    forms::MsgBox(this, kWrongOld, MB_ICONSTOP, kTitle);
     ClearBoxes();
     Text1.SetFocus();
     return;
@@ -145,7 +142,7 @@ void PassChange::Command1_Click() {
   PlatformUpperCase(entered);
   PlatformUpperCase(again);
   if (entered.view() != again.view()) {
-    forms::MsgBox(this, kMismatch, kStop, kTitle);
+    forms::MsgBox(this, kMismatch, MB_ICONSTOP, kTitle);
     ClearBoxes();
     if (!state.StoredPassword.empty()) {
       Text1.SetFocus();
@@ -160,7 +157,7 @@ void PassChange::Command1_Click() {
   // leave the user trusting a password the saver will never ask for; the
   // entries stay so that OK can be tried again.
   if (!SaveStoredPassword(stored)) {
-    forms::MsgBox(this, kNotSaved, kStop, kTitle);
+    forms::MsgBox(this, kNotSaved, MB_ICONSTOP, kTitle);
     Command1.SetFocus();
     return;
   }

@@ -9,6 +9,7 @@
 
 #include "forms/app.h"
 #include "forms/msgbox.h"
+#include "forms/system_colors.h"
 #include "password/gate.h"
 #include "password/password_box.h"
 #include "password/scrambler.h"
@@ -27,22 +28,22 @@ PassCheck::PassCheck()
                            .controlBox = true,
                            .showInTaskbar = false,
                            .icon = true,
-                           .foreColor = 0x80000008,
+                           .foreColor = forms::kWindowTextColor,
                            .font = FontStyle{.face = "MS Sans Serif", .points = 8.25f, .bold = true}}),
       Label1(*this, {.left = 120, .top = 240, .width = 4440, .height = 675,
                      .caption = "This screen saver is password protected.               "
                                 "Type in the password to exit.",
                      .font = FontStyle{.face = "MS Sans Serif", .points = 12},
-                     .backColor = 0x00C0C0C0, .foreColor = 0x80000008}),
+                     .backColor = 0x00C0C0C0, .foreColor = forms::kWindowTextColor}),
       Label2(*this, {.left = 600, .top = 1320, .width = 945, .height = 360,
                      .caption = "Password:",
                      .font = FontStyle{.face = "MS Sans Serif", .points = 9.75f}},
              /*autoSize=*/true),
       Command1(*this, {.left = 852, .top = 1980, .width = 1104, .height = 372,
-                       .caption = "OK", .backColor = 0x80000005},
+                       .caption = "OK", .backColor = forms::kWindowColor},
                forms::ButtonRole::Default),
       Command2(*this, {.left = 2760, .top = 1980, .width = 1116, .height = 372,
-                       .caption = "Cancel", .backColor = 0x80000005},
+                       .caption = "Cancel", .backColor = forms::kWindowColor},
                forms::ButtonRole::Cancel),
       // Masked from creation: MaskPasswordBox then finds it masked already,
       // and no frame ever shows the typed text.

@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "forms/msgbox.h"
+#include "forms/system_colors.h"
 #include "forms/x_focus.h"
 #include "password/gate.h"
 #include "password/pass_check.h"
@@ -40,7 +41,7 @@ FrmSaver::FrmSaver()
                     .ownDc = true}),
       picSaver(*this,
                {.left = 360, .top = 1080, .width = 6030, .height = 1815,
-                .backColor = 0x00400040, .foreColor = 0x80000008},
+                .backColor = 0x00400040, .foreColor = forms::kWindowTextColor},
                {.border = forms::PictureBorder::FixedSingle,
                 .bitmapResource = IDB_SAVER,
                 .autoSize = true}),
@@ -56,7 +57,7 @@ void FrmSaver::Form_Load() {
   // What the registry refuses to give (rather than lacks) asks for the
   // password instead of opening the saver.
   const RegistryReading flag =
-      ReadRegistryValue(0x80000001u, "Control Panel\\Desktop", "ScreenSaveUsePassword");
+      ReadRegistryValue(kCurrentUserRoot, "Control Panel\\Desktop", "ScreenSaveUsePassword");
   state.UsePassword = FlagForGate(RoundToInt16(NumericValue(flag.text)), flag.refused);
   const std::optional<std::string> stored = TryReadStoredPassword();
   state.StoredPasswordUnreadable = !stored;

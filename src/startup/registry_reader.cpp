@@ -4,7 +4,7 @@
 
 #include <array>
 
-#include "forms/gdi.h"
+#include "forms/registry_key.h"
 #include "startup/registry_text.h"
 
 namespace zimro {
@@ -17,12 +17,10 @@ std::string ReadRegistryText(std::uint32_t root, const std::string& subkeyPath,
 RegistryReading ReadRegistryValue(std::uint32_t root, const std::string& subkeyPath,
                                   const std::string& valueName) {
   if (!IsPredefinedRoot(root)) return {};
-  HKEY raw = nullptr;
   // Predefined roots are sign-extended handle values on every word size.
   HKEY rootKey = reinterpret_cast<HKEY>(static_cast<INT_PTR>(static_cast<std::int32_t>(root)));
-  LONG rc = RegOpenKeyExA(rootKey, subkeyPath.c_str(), 0, KEY_READ, &raw);
+  auto [key, rc] = forms::OpenKey(rootKey, subkeyPath.c_str(), KEY_READ);
   if (rc != ERROR_SUCCESS) return {"", rc != ERROR_FILE_NOT_FOUND};
-  forms::UniqueKey key(raw);
   std::array<unsigned char, kRegistryBufferSize> buffer;
   buffer.fill(' ');
   DWORD type = 0;

@@ -6,6 +6,9 @@
 
 namespace zimro {
 
+// HKEY_CURRENT_USER as the 32 bits a root is given in.
+inline constexpr std::uint32_t kCurrentUserRoot = 0x80000001u;
+
 std::string ReadRegistryText(std::uint32_t root, const std::string& subkeyPath,
                              const std::string& valueName);
 

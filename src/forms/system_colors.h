@@ -1,0 +1,18 @@
+#pragma once
+// The system's colours as OLE colours (0x80000000 | a COLOR_ index), which
+// follow the user's colour scheme where a fixed 0x00BBGGRR would not.
+#include <windows.h>
+
+namespace forms {
+
+constexpr unsigned long SystemColor(int index) {
+  return 0x80000000UL | static_cast<unsigned long>(index);
+}
+
+inline constexpr unsigned long kWindowColor = SystemColor(COLOR_WINDOW);
+inline constexpr unsigned long kWindowTextColor = SystemColor(COLOR_WINDOWTEXT);
+inline constexpr unsigned long kButtonFaceColor = SystemColor(COLOR_BTNFACE);
+inline constexpr unsigned long kButtonShadowColor = SystemColor(COLOR_BTNSHADOW);
+inline constexpr unsigned long kButtonTextColor = SystemColor(COLOR_BTNTEXT);
+
+}  // namespace forms
