@@ -16,24 +16,6 @@ namespace {
 
 constexpr char kPictureClass[] = "ZimroPicture";
 
-// The picture boxes whose windows are alive, by window; as with forms, a
-// window's user data is anybody's to overwrite. Never destroyed, for boxes
-// held in statics.
-std::vector<std::pair<HWND, PictureBox*>>& g_livePictures =
-    *new std::vector<std::pair<HWND, PictureBox*>>;
-PictureBox* g_creatingPicture = nullptr;
-
-PictureBox* LivePicture(HWND window) {
-  for (const auto& entry : g_livePictures) {
-    if (entry.first == window) return entry.second;
-  }
-  return nullptr;
-}
-
-void ForgetPicture(HWND window) {
-  std::erase_if(g_livePictures, [window](const auto& entry) { return entry.first == window; });
-}
-
 RECT PixelRect(float left, float top, float width, float height) {
   const int l = ToPixelsX(left), t = ToPixelsY(top);
   return RECT{l, t, l + ToPixelsX(width), t + ToPixelsY(height)};
@@ -41,8 +23,8 @@ RECT PixelRect(float left, float top, float width, float height) {
 
 }  // namespace
 
-Control::Control(Form& form, ControlLayout layout)
-    : form_(form), layout_(layout), id_(form.NextControlId()), left_(layout.left), top_(layout.top),
+Control::Control(Form& form, ControlLayout layout, WindowRole role)
+    : Window(role), form_(form), layout_(layout), id_(form.NextControlId()), left_(layout.left), top_(layout.top),
       width_(layout.width), height_(layout.height),
       foreColor_(layout.foreColor.value_or(form.layout().foreColor)),
       backColor_(layout.backColor.value_or(form.layout().backColor)) {
@@ -127,25 +109,6 @@ HBRUSH Control::OnColor(HDC dc) {
 
 namespace {
 
-// The labels whose windows this program made, by window: the window's own
-// slots are open to other programs.
-struct LabelWindow {
-  HWND window;
-  Label* label;
-};
-std::vector<LabelWindow>& LabelWindows() {
-  static std::vector<LabelWindow> windows;
-  return windows;
-}
-Label* LabelOf(HWND window) {
-  for (const LabelWindow& w : LabelWindows())
-    if (w.window == window) return w.label;
-  return nullptr;
-}
-void ForgetLabel(const Label* label) {
-  auto& windows = LabelWindows();
-  std::erase_if(windows, [&](const LabelWindow& w) { return w.label == label; });
-}
 WNDPROC g_staticProc = nullptr;
 
 // One line as DrawText measures it ("&" takes no room), plus a pixel for a
@@ -165,11 +128,9 @@ int LineWidth(HDC dc, std::string_view text) {
 }  // namespace
 
 Label::Label(Form& form, ControlLayout layout, bool autoSize, LabelAlignment alignment)
-    : Control(form, layout), autoSize_(autoSize), alignment_(alignment) {
+    : Control(form, layout, WindowRole::Label), autoSize_(autoSize), alignment_(alignment) {
   form.Add(this);
 }
-
-Label::~Label() { ForgetLabel(this); }
 
 HWND Label::CreateWindowFor(HWND parent, RECT r) {
   HWND w = CreateWindowExA(0, "STATIC", layout().caption, WS_CHILD | WS_VISIBLE | SS_LEFT, r.left,
@@ -177,8 +138,7 @@ HWND Label::CreateWindowFor(HWND parent, RECT r) {
                            reinterpret_cast<HMENU>(static_cast<INT_PTR>(id())), App::Instance(),
                            nullptr);
   if (!w) return w;
-  ForgetLabel(this);
-  LabelWindows().push_back({w, this});
+  Adopt(w);
   // The system's static control keeps the text, the font and the
   // notifications; the painting is ours.
   auto previous = reinterpret_cast<WNDPROC>(
@@ -293,7 +253,7 @@ void Label::Paint(HDC dc) {
 }
 
 LRESULT CALLBACK Label::WindowProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
-  Label* label = LabelOf(hwnd);
+  auto* label = static_cast<Label*>(Window::Of(hwnd, WindowRole::Label));
   WNDPROC platform = g_staticProc ? g_staticProc : &DefWindowProcA;
   if (!label) return CallWindowProcA(platform, hwnd, msg, wParam, lParam);
   if (ForgedSystemMessage(hwnd, msg)) return 0;
@@ -315,8 +275,7 @@ LRESULT CALLBACK Label::WindowProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lP
       return result;
     }
     case WM_NCDESTROY:
-      ForgetLabel(label);
-      label->hwnd_ = nullptr;
+      label->Release();
       break;
     default:
       break;
@@ -436,19 +395,17 @@ void ResourceBitmap::PaintWithBackground(HDC dc, SIZE client, const RECT& area,
 }
 
 PictureBox::PictureBox(Form& form, ControlLayout layout, Options options)
-    : Control(form, layout), options_(options), bitmap_(options.bitmapResource) {
+    : Control(form, layout, WindowRole::Picture), options_(options),
+      bitmap_(options.bitmapResource) {
   if (options_.autoSize && bitmap_.get()) {
     SetTwipsSize(ToTwipsX(bitmap_.size().cx + 2 * BorderPixels()),
                  ToTwipsY(bitmap_.size().cy + 2 * BorderPixels()));
   }
 }
 
-PictureBox::~PictureBox() {
-  // Its window may outlive it (it goes with the form's): from now on it gets
-  // only the default handling.
-  std::erase_if(g_livePictures, [this](const auto& entry) { return entry.second == this; });
-  if (g_creatingPicture == this) g_creatingPicture = nullptr;
-}
+// Its window may outlive it (it goes with the form's): from now on it gets
+// only the default handling, as the base leaves the table.
+PictureBox::~PictureBox() = default;
 
 HWND PictureBox::CreateWindowFor(HWND parent, RECT r) {
   static bool registered = false;
@@ -461,14 +418,10 @@ HWND PictureBox::CreateWindowFor(HWND parent, RECT r) {
     RegisterClassA(&wc);
     registered = true;
   }
-  g_creatingPicture = this;
-  HWND window = CreateWindowExA(
-      0, kPictureClass, "",
-      WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS | (BorderPixels() ? WS_BORDER : 0), r.left, r.top,
-      r.right - r.left, r.bottom - r.top, parent,
-      reinterpret_cast<HMENU>(static_cast<INT_PTR>(id())), App::Instance(), nullptr);
-  g_creatingPicture = nullptr;
-  return window;
+  return CreateOwnWindow(0, kPictureClass, "",
+                         WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS | (BorderPixels() ? WS_BORDER : 0),
+                         r.left, r.top, r.right - r.left, r.bottom - r.top, parent,
+                         reinterpret_cast<HMENU>(static_cast<INT_PTR>(id())));
 }
 
 SIZE PictureBox::ClientPixels() const {
@@ -524,11 +477,7 @@ void PictureBox::Paint(HDC dc, const RECT& area) {
 
 LRESULT CALLBACK PictureBox::WindowProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
   if (ForgedSystemMessage(hwnd, msg)) return 0;
-  PictureBox* box = LivePicture(hwnd);
-  if (!box && msg == WM_NCCREATE && g_creatingPicture) {
-    box = std::exchange(g_creatingPicture, nullptr);
-    g_livePictures.emplace_back(hwnd, box);
-  }
+  auto* box = static_cast<PictureBox*>(Window::Receive(hwnd, msg, lParam, WindowRole::Picture));
   if (box) {
     switch (msg) {
       case WM_ERASEBKGND:
@@ -539,9 +488,8 @@ LRESULT CALLBACK PictureBox::WindowProc(HWND hwnd, UINT msg, WPARAM wParam, LPAR
         return 0;
       }
       case WM_NCDESTROY:
-        ForgetPicture(hwnd);
         box->windowDc_.reset();
-        if (box->hwnd_ == hwnd) box->hwnd_ = nullptr;
+        box->Release();
         break;
       default:
         break;

@@ -12,6 +12,7 @@
 #include "forms/form.h"
 #include "forms/gdi.h"
 #include "forms/password_guard.h"
+#include "forms/window.h"
 
 namespace forms {
 
@@ -24,14 +25,11 @@ struct ControlLayout {
   bool enabled = true;
 };
 
-class Control {
+class Control : public Window {
  public:
-  Control(Form& form, ControlLayout layout);
-  virtual ~Control() = default;
-  Control(const Control&) = delete;
-  Control& operator=(const Control&) = delete;
+  // `role`: which procedure of ours the control's window has, if any.
+  Control(Form& form, ControlLayout layout, WindowRole role = WindowRole::None);
 
-  HWND hwnd() const { return hwnd_; }
   int id() const { return id_; }
   Form& form() const { return form_; }
 
@@ -71,8 +69,6 @@ class Control {
   const ControlLayout& layout() const { return layout_; }
   HFONT font();
 
-  HWND hwnd_ = nullptr;
-
  private:
   Form& form_;
   ControlLayout layout_;
@@ -93,7 +89,6 @@ class Label : public Control {
  public:
   Label(Form& form, ControlLayout layout, bool autoSize = false,
         LabelAlignment alignment = LabelAlignment::Left);
-  ~Label() override;
   HBRUSH OnColor(HDC dc) override;
   // The character after a single "&" in the caption, upper-cased; 0 when
   // the caption has none. It moves the focus to the control declared next.

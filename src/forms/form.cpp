@@ -27,17 +27,6 @@ constexpr UINT kUnloadRequest = WM_APP + 1;
 // Likewise a request to put the window back where the program placed it.
 constexpr UINT kPlaceBackRequest = WM_APP + 2;
 
-// The live forms by window: a window procedure finds its form here and
-// nowhere else (a window's user data is anybody's to overwrite).
-// Never destroyed: forms held in statics may go after this file's statics.
-std::vector<std::pair<HWND, Form*>>& g_live = *new std::vector<std::pair<HWND, Form*>>;
-// The form whose CreateWindowEx is running, for its WM_NCCREATE.
-Form* g_creating = nullptr;
-
-void Forget(HWND window) {
-  std::erase_if(g_live, [window](const auto& entry) { return entry.first == window; });
-}
-
 const char* RegisterFormClass(WNDPROC proc, bool ownDc, bool icon) {
   static bool registered[2][2] = {};
   const char* name = kFormClasses[ownDc][icon];
@@ -121,7 +110,7 @@ int ToPixelsY(float twips) { return static_cast<int>(std::lround(twips / Screen:
 float ToTwipsX(int pixels) { return static_cast<float>(pixels) * Screen::TwipsPerPixelX(); }
 float ToTwipsY(int pixels) { return static_cast<float>(pixels) * Screen::TwipsPerPixelY(); }
 
-Form::Form(FormLayout layout) : layout_(layout) {}
+Form::Form(FormLayout layout) : Window(WindowRole::Form), layout_(layout) {}
 
 Form::~Form() {
   // The derived form and its controls are gone already: its window gets only
@@ -130,37 +119,28 @@ Form::~Form() {
   if (hwnd_) {
     for (Timer* timer : timers_) timer->Stop();
     ReenableOthers();
-    HWND window = std::exchange(hwnd_, nullptr);
-    Forget(window);
+    HWND window = hwnd_;
+    Release();
     DestroyWindow(window);
   }
-  if (g_creating == this) g_creating = nullptr;
   foreignLoops_.reset();
   if (std::exchange(loaded_, false)) App::FormUnloaded(this);
 }
 
 void Form::SweepGone() {
-  std::vector<Form*> gone;
-  for (const auto& [window, form] : g_live) {
-    if (!IsWindow(window)) gone.push_back(form);
-  }
-  for (Form* form : gone) {
+  for (Window* gone : Window::Gone(WindowRole::Form)) {
+    auto* form = static_cast<Form*>(gone);
     if (FromWindow(form->hwnd_) == form) form->WindowGone();
   }
 }
 
 Form* Form::FromWindow(HWND window) {
-  if (!window) return nullptr;
-  for (const auto& entry : g_live) {
-    if (entry.first == window) return entry.second;
-  }
-  return nullptr;
+  return static_cast<Form*>(Window::Of(window, WindowRole::Form));
 }
 
 void Form::WindowGone() {
   if (!hwnd_) return;
-  Forget(hwnd_);
-  hwnd_ = nullptr;
+  Release();
   unloadPending_ = false;  // its message went with the window
   if (!loaded_ || unloading_) return;
   // Destroyed by someone else: the form is unloaded all the same.
@@ -339,15 +319,9 @@ void Form::Load() {
                : layout_.showInTaskbar    ? nullptr
                                           : App::OwnerWindow();
   background_.reset(CreateSolidBrush(ToColorRef(layout_.backColor)));
-  g_creating = this;
-  HWND created = CreateWindowExA(ex, windowClass, layout_.caption, style, ToPixelsX(layout_.left),
-                                 ToPixelsY(layout_.top), r.right - r.left, r.bottom - r.top,
-                                 owner, nullptr, App::Instance(), nullptr);
-  g_creating = nullptr;
-  if (!created || hwnd_ != created) {
-    if (created) DestroyWindow(created);
+  if (!CreateOwnWindow(ex, windowClass, layout_.caption, style, ToPixelsX(layout_.left),
+                       ToPixelsY(layout_.top), r.right - r.left, r.bottom - r.top, owner, nullptr))
     return;
-  }
   // A window made while a modal form is up takes no input either.
   if (Form* modal = App::InnermostModal(); modal && modal != this && !becomingModal_)
     modal->DisableAlso(hwnd_);
@@ -459,10 +433,7 @@ UnloadResult Form::Unload(UnloadMode mode) {
   loaded_ = false;
   foreignLoops_.reset();
   // The handle stays valid through the destruction; WM_NCDESTROY clears it.
-  if (hwnd_ && !DestroyWindow(hwnd_)) {
-    Forget(hwnd_);
-    hwnd_ = nullptr;
-  }
+  if (hwnd_ && !DestroyWindow(hwnd_)) Release();
   unloading_ = false;
   App::FormUnloaded(this);
   return UnloadResult::Unloaded;
@@ -635,12 +606,7 @@ LRESULT CALLBACK Form::WindowProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lPa
   // A form's caption is its own: the saver's is the mark a second start
   // looks for.
   if (msg == WM_SETTEXT && SentByAnotherThread()) return FALSE;
-  Form* form = FromWindow(hwnd);
-  if (!form && msg == WM_NCCREATE && g_creating && !g_creating->hwnd_) {
-    form = std::exchange(g_creating, nullptr);
-    form->hwnd_ = hwnd;
-    g_live.emplace_back(hwnd, form);
-  }
+  auto* form = static_cast<Form*>(Window::Receive(hwnd, msg, lParam, WindowRole::Form));
   if (!form) return DefWindowProcA(hwnd, msg, wParam, lParam);
   if (msg == WM_NCDESTROY) {
     form->WindowGone();

@@ -12,6 +12,7 @@
 #include "forms/app.h"
 #include "forms/gdi.h"
 #include "forms/place_back.h"
+#include "forms/window.h"
 
 namespace forms {
 
@@ -68,12 +69,10 @@ struct LineLayout {
   OleColor color = 0x80000008;  // window text
 };
 
-class Form {
+class Form : public Window {
  public:
   explicit Form(FormLayout layout);
-  virtual ~Form();
-  Form(const Form&) = delete;
-  Form& operator=(const Form&) = delete;
+  ~Form() override;
 
   // Creates the window (hidden) and its controls, then runs Form_Load.
   // Does nothing when already loaded.
@@ -91,8 +90,6 @@ class Form {
   void RequestUnload();
 
   bool IsLoaded() const { return loaded_; }
-  // Valid from window creation until WM_NCDESTROY, whoever destroys it.
-  HWND hwnd() const { return hwnd_; }
   // The form whose window this is, from the forms layer's own table of live
   // forms; null for any other window.
   static Form* FromWindow(HWND window);
@@ -173,7 +170,6 @@ class Form {
   bool IsLabel(const Control* control) const;
 
   FormLayout layout_;
-  HWND hwnd_ = nullptr;
   HWND owner_ = nullptr;
   bool loaded_ = false;
   bool unloading_ = false;
