@@ -26,6 +26,8 @@ constexpr const char* kFormClasses[2][2] = {{"ZimroBareForm", "ZimroForm"},
 constexpr UINT kUnloadRequest = WM_APP + 1;
 // Likewise a request to put the window back where the program placed it.
 constexpr UINT kPlaceBackRequest = WM_APP + 2;
+// And a form's request to itself (PostOwnRequest).
+constexpr UINT kOwnRequest = WM_APP + 20;
 
 const char* RegisterFormClass(WNDPROC proc, bool ownDc, bool icon) {
   static bool registered[2][2] = {};
@@ -73,18 +75,27 @@ DWORD ExStyleFor(const FormLayout& layout) {
 
 int ShiftState() {
   int shift = 0;
-  if (GetKeyState(VK_SHIFT) < 0) shift |= 1;
-  if (GetKeyState(VK_CONTROL) < 0) shift |= 2;
-  if (GetKeyState(VK_MENU) < 0) shift |= 4;
+  if (GetKeyState(VK_SHIFT) < 0) shift |= kShiftKey;
+  if (GetKeyState(VK_CONTROL) < 0) shift |= kCtrlKey;
+  if (GetKeyState(VK_MENU) < 0) shift |= kAltKey;
   return shift;
 }
 
 int Buttons(WPARAM keys) {
   int button = 0;
-  if (keys & MK_LBUTTON) button |= 1;
-  if (keys & MK_RBUTTON) button |= 2;
-  if (keys & MK_MBUTTON) button |= 4;
+  if (keys & MK_LBUTTON) button |= kLeftButton;
+  if (keys & MK_RBUTTON) button |= kRightButton;
+  if (keys & MK_MBUTTON) button |= kMiddleButton;
   return button;
+}
+
+int SideButton(WPARAM wParam) {
+  return GET_XBUTTON_WPARAM(wParam) == XBUTTON1 ? kSideButton1 : kSideButton2;
+}
+
+MouseEvent MouseAt(int buttons, LPARAM at) {
+  return {buttons, ShiftState(), static_cast<float>(GET_X_LPARAM(at)) * Screen::TwipsPerPixelX(),
+          static_cast<float>(GET_Y_LPARAM(at)) * Screen::TwipsPerPixelY()};
 }
 
 // The windows a modal form disables, so that it enables exactly those again.
@@ -124,7 +135,10 @@ Form::~Form() {
     DestroyWindow(window);
   }
   foreignLoops_.reset();
-  if (std::exchange(loaded_, false)) App::FormUnloaded(this);
+  if (IsLoaded()) {
+    state_ = FormState::Gone;
+    App::FormUnloaded(this);
+  }
 }
 
 void Form::SweepGone() {
@@ -141,10 +155,12 @@ Form* Form::FromWindow(HWND window) {
 void Form::WindowGone() {
   if (!hwnd_) return;
   Release();
-  unloadPending_ = false;  // its message went with the window
-  if (!loaded_ || unloading_) return;
+  // A request posted to it went with the window.
+  ownRequestPending_ = false;
+  if (state_ == FormState::UnloadRequested) state_ = FormState::Loaded;
+  if (state_ != FormState::Loaded) return;
   // Destroyed by someone else: the form is unloaded all the same.
-  loaded_ = false;
+  state_ = FormState::Gone;
   foreignLoops_.reset();
   for (Timer* timer : timers_) timer->Stop();
   ReenableOthers();
@@ -306,8 +322,10 @@ HFONT Form::Font(const FontStyle& style) {
   return fonts_.back().font.get();
 }
 
-void Form::Load() {
-  if (loaded_ || unloading_) return;
+void Form::Load() { LoadWindow(LoadAs::Modeless); }
+
+void Form::LoadWindow(LoadAs as) {
+  if (state_ != FormState::New && state_ != FormState::Gone) return;
   const char* windowClass = RegisterFormClass(&Form::WindowProc, layout_.ownDc, layout_.icon);
   const DWORD style = StyleFor(layout_);
   const DWORD ex = ExStyleFor(layout_);
@@ -323,7 +341,7 @@ void Form::Load() {
                        ToPixelsY(layout_.top), r.right - r.left, r.bottom - r.top, owner, nullptr))
     return;
   // A window made while a modal form is up takes no input either.
-  if (Form* modal = App::InnermostModal(); modal && modal != this && !becomingModal_)
+  if (Form* modal = App::InnermostModal(); modal && modal != this && as == LoadAs::Modeless)
     modal->DisableAlso(hwnd_);
   if (layout_.centred) {
     RECT outer{};
@@ -341,7 +359,7 @@ void Form::Load() {
     }
   }
   for (Control* control : controls_) control->Create();
-  loaded_ = true;
+  state_ = FormState::Loaded;
   if (layout_.controlBox && layout_.border != BorderStyle::None)
     foreignLoops_ = std::make_unique<ForeignLoopScope>();
   App::FormLoaded(this);
@@ -353,7 +371,7 @@ void Form::Load() {
 
 void Form::Show() {
   Load();
-  if (!loaded_) return;
+  if (!IsLoaded()) return;
   int cmd = SW_SHOW;
   if (windowState_ == WindowState::Maximized) cmd = SW_SHOWMAXIMIZED;
   if (windowState_ == WindowState::Minimized) cmd = SW_SHOWMINIMIZED;
@@ -380,10 +398,8 @@ void Form::Show() {
 
 void Form::ShowModal() {
   HWND opener = GetActiveWindow();
-  becomingModal_ = true;
-  Load();
-  becomingModal_ = false;
-  if (!loaded_) return;
+  LoadWindow(LoadAs::Modal);
+  if (!IsLoaded()) return;
   // Every other window of the program stops taking input while this one is up.
   DisableOthers();
   App::ModalStarted(this);
@@ -394,7 +410,7 @@ void Form::ShowModal() {
   const UINT_PTR watch = SetTimer(nullptr, 0, 250, nullptr);
   App::RunLoop([this] {
     if (hwnd_ && !IsWindow(hwnd_)) WindowGone();
-    return loaded_;
+    return IsLoaded();
   });
   if (watch) KillTimer(nullptr, watch);
   App::ModalEnded(this);
@@ -421,28 +437,37 @@ void Form::ReenableOthers() {
 }
 
 UnloadResult Form::Unload(UnloadMode mode) {
-  if (!loaded_ || unloading_) return UnloadResult::NotLoaded;
+  const auto unloadable = [this] {
+    return state_ == FormState::Loaded || state_ == FormState::UnloadRequested;
+  };
+  if (!unloadable()) return UnloadResult::NotLoaded;
   if (Form_QueryUnload(mode) == UnloadDecision::Cancel) return UnloadResult::Cancelled;
-  if (!loaded_ || unloading_) return UnloadResult::NotLoaded;  // unloaded meanwhile
-  unloading_ = true;
+  if (!unloadable()) return UnloadResult::NotLoaded;  // unloaded meanwhile
+  state_ = FormState::Unloading;
   for (Timer* timer : timers_) timer->Stop();
   Form_Unload();
   // Give the input back before this window goes, so activation returns to
   // the window that had it.
   ReenableOthers();
-  loaded_ = false;
+  state_ = FormState::Destroying;
   foreignLoops_.reset();
   // The handle stays valid through the destruction; WM_NCDESTROY clears it.
   if (hwnd_ && !DestroyWindow(hwnd_)) Release();
-  unloading_ = false;
+  state_ = FormState::Gone;
   App::FormUnloaded(this);
   return UnloadResult::Unloaded;
 }
 
 void Form::RequestUnload() {
-  if (!loaded_ || unloadPending_) return;
-  unloadPending_ = true;
+  if (state_ != FormState::Loaded) return;
+  state_ = FormState::UnloadRequested;
   PostMessageA(hwnd_, kUnloadRequest, 0, 0);
+}
+
+bool Form::PostOwnRequest() {
+  if (!hwnd_ || std::exchange(ownRequestPending_, true)) return false;
+  PostMessageA(hwnd_, kOwnRequest, 0, 0);
+  return true;
 }
 
 float Form::Left() const {
@@ -616,116 +641,131 @@ LRESULT CALLBACK Form::WindowProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lPa
 }
 
 LRESULT Form::HandleMessage(UINT msg, WPARAM wParam, LPARAM lParam) {
-  LRESULT result = 0;
   if (msg == WM_DISPLAYCHANGE) Screen::DisplayChanged();
   NoteXFocusMessage(hwnd_, msg, wParam, lParam);
   NotePlacement(msg, lParam);
-  if (OnMessage(msg, wParam, lParam, result)) return result;
-  const float tx = Screen::TwipsPerPixelX(), ty = Screen::TwipsPerPixelY();
+  if (LRESULT result = 0; Form_Filter({msg, wParam, lParam}, result)) return result;
+  const auto dc = reinterpret_cast<HDC>(wParam);
   switch (msg) {
-    case kUnloadRequest:
-      // Posted by anyone else, it is only a number.
-      if (std::exchange(unloadPending_, false)) Unload(UnloadMode::Code);
-      return 0;
-    case kPlaceBackRequest:
-      if (std::exchange(placeBackPending_, false) && loaded_) MoveTo(placeBackTo_.x, placeBackTo_.y);
-      return 0;
-    case WM_CLOSE:
-      Unload(UnloadMode::FormControlMenu);
-      return 0;
-    case WM_ERASEBKGND: {
-      RECT r;
-      GetClientRect(hwnd_, &r);
-      FillRect(reinterpret_cast<HDC>(wParam), &r, background_.get());
-      return 1;
-    }
-    case WM_PAINT: {
-      {
-        PaintScope paint(hwnd_);
-        Paint(paint.dc());
-      }
-      Form_Paint();
-      return 0;
-    }
+    case kUnloadRequest: return OnUnloadRequest();
+    case kPlaceBackRequest: return OnPlaceBackRequest();
+    case kOwnRequest: return OnOwnRequest();
+    case WM_CLOSE: return Unload(UnloadMode::FormControlMenu), 0;
+    case WM_ERASEBKGND: return OnEraseBackground(dc);
+    case WM_PAINT: return OnPaint();
     case WM_CTLCOLORSTATIC:
     case WM_CTLCOLORBTN:
-    case WM_CTLCOLOREDIT: {
-      auto* control = Find(GetDlgCtrlID(reinterpret_cast<HWND>(lParam)));
-      if (HBRUSH brush = control ? control->OnColor(reinterpret_cast<HDC>(wParam)) : nullptr)
-        return reinterpret_cast<LRESULT>(brush);
-      break;
-    }
-    case WM_COMMAND:
-      OnCommand(LOWORD(wParam), HIWORD(wParam), reinterpret_cast<HWND>(lParam));
-      return 0;
-    case DM_GETDEFID:
-      return defaultButton_ ? MAKELRESULT(defaultButton_->id(), DC_HASDEFID) : 0;
-    case WM_GETMINMAXINFO:
-      if (layout_.border == BorderStyle::None) {
-        // A borderless form maximises over its whole monitor.
-        auto* info = reinterpret_cast<MINMAXINFO*>(lParam);
-        HMONITOR monitor = MonitorFromWindow(hwnd_, MONITOR_DEFAULTTOPRIMARY);
-        MONITORINFO mi{sizeof mi};
-        if (GetMonitorInfoA(monitor, &mi)) {
-          info->ptMaxPosition = {0, 0};
-          info->ptMaxSize = {mi.rcMonitor.right - mi.rcMonitor.left,
-                             mi.rcMonitor.bottom - mi.rcMonitor.top};
-          info->ptMaxTrackSize = info->ptMaxSize;
-        }
-        return 0;
-      }
-      break;
-    case WM_TIMER:
-      for (Timer* timer : timers_) {
-        if (timer->id() == wParam) {
-          timer->Tick();
-          return 0;
-        }
-      }
-      break;
-    case WM_KEYDOWN:
-      Form_KeyDown(static_cast<int>(wParam), ShiftState());
-      return 0;
-    case WM_SYSKEYDOWN:
-      Form_KeyDown(static_cast<int>(wParam), ShiftState());
-      // The system still sees Alt combinations, so Alt+F4 arrives as a close.
-      break;
-    case WM_CHAR:
-      Form_KeyPress(static_cast<int>(wParam));
-      return 0;
-    case WM_LBUTTONDOWN:
-    case WM_RBUTTONDOWN:
-    case WM_MBUTTONDOWN: {
-      const int button = msg == WM_LBUTTONDOWN ? 1 : msg == WM_RBUTTONDOWN ? 2 : 4;
-      if (msg == WM_LBUTTONDOWN) mouseDown_ = true;
-      Form_MouseDown(button, ShiftState(), static_cast<float>(GET_X_LPARAM(lParam)) * tx,
-                     static_cast<float>(GET_Y_LPARAM(lParam)) * ty);
-      return 0;
-    }
-    case WM_XBUTTONDOWN:
-      Form_MouseDown(GET_XBUTTON_WPARAM(wParam) == XBUTTON1 ? 8 : 16, ShiftState(),
-                     static_cast<float>(GET_X_LPARAM(lParam)) * tx,
-                     static_cast<float>(GET_Y_LPARAM(lParam)) * ty);
-      return TRUE;
-    case WM_LBUTTONDBLCLK:
-    case WM_RBUTTONDBLCLK:
-    case WM_MBUTTONDBLCLK:
-      Form_DblClick(msg == WM_LBUTTONDBLCLK ? 1 : msg == WM_RBUTTONDBLCLK ? 2 : 4);
-      return 0;
-    case WM_XBUTTONDBLCLK:
-      Form_DblClick(GET_XBUTTON_WPARAM(wParam) == XBUTTON1 ? 8 : 16);
-      return TRUE;
-    case WM_LBUTTONUP:
-      if (std::exchange(mouseDown_, false)) Form_Click();
-      return 0;
-    case WM_MOUSEMOVE:
-      Form_MouseMove(Buttons(wParam), ShiftState(), static_cast<float>(GET_X_LPARAM(lParam)) * tx,
-                     static_cast<float>(GET_Y_LPARAM(lParam)) * ty);
-      return 0;
-    default:
-      break;
+    case WM_CTLCOLOREDIT: return OnControlColor(dc, reinterpret_cast<HWND>(lParam), msg, wParam, lParam);
+    case WM_COMMAND: return OnCommand(LOWORD(wParam), HIWORD(wParam), reinterpret_cast<HWND>(lParam)), 0;
+    case DM_GETDEFID: return defaultButton_ ? MAKELRESULT(defaultButton_->id(), DC_HASDEFID) : 0;
+    case WM_GETMINMAXINFO: return OnGetMinMaxInfo(reinterpret_cast<MINMAXINFO*>(lParam), msg, wParam, lParam);
+    case WM_TIMER: return OnTimer(wParam, msg, wParam, lParam);
+    case WM_KEYDOWN: return Form_KeyDown(static_cast<int>(wParam), ShiftState()), 0;
+    // The system still sees Alt combinations, so Alt+F4 arrives as a close.
+    case WM_SYSKEYDOWN: return Form_KeyDown(static_cast<int>(wParam), ShiftState()), Default(msg, wParam, lParam);
+    case WM_CHAR: return Form_KeyPress(static_cast<int>(wParam)), 0;
+    case WM_LBUTTONDOWN: return OnButtonDown(kLeftButton, lParam);
+    case WM_RBUTTONDOWN: return OnButtonDown(kRightButton, lParam);
+    case WM_MBUTTONDOWN: return OnButtonDown(kMiddleButton, lParam);
+    case WM_XBUTTONDOWN: return OnButtonDown(SideButton(wParam), lParam), TRUE;
+    case WM_LBUTTONDBLCLK: return Form_DblClick(MouseAt(kLeftButton, lParam)), 0;
+    case WM_RBUTTONDBLCLK: return Form_DblClick(MouseAt(kRightButton, lParam)), 0;
+    case WM_MBUTTONDBLCLK: return Form_DblClick(MouseAt(kMiddleButton, lParam)), 0;
+    case WM_XBUTTONDBLCLK: return Form_DblClick(MouseAt(SideButton(wParam), lParam)), TRUE;
+    case WM_LBUTTONUP: return OnLeftButtonUp();
+    case WM_MOUSEMOVE: return OnMouseMove(wParam, lParam);
+    case WM_ACTIVATEAPP: return Form_ActivateApp(wParam != FALSE, static_cast<DWORD>(lParam)), Default(msg, wParam, lParam);
+    case WM_ACTIVATE: return Form_Activate(LOWORD(wParam) != WA_INACTIVE), Default(msg, wParam, lParam);
+    case WM_DISPLAYCHANGE: return Form_DisplayChange() ? 0 : Default(msg, wParam, lParam);
+    case WM_QUERYENDSESSION: return Form_QueryEndSession() ? TRUE : FALSE;
+    case WM_ENDSESSION: return Form_EndSession() ? 0 : Default(msg, wParam, lParam);
+    case WM_SETCURSOR: return Form_SetCursor() ? TRUE : Default(msg, wParam, lParam);
+    case WM_MOUSEACTIVATE: return Form_MouseActivates() ? Default(msg, wParam, lParam) : MA_NOACTIVATE;
+    default: return Default(msg, wParam, lParam);
   }
+}
+
+LRESULT Form::Default(UINT msg, WPARAM wParam, LPARAM lParam) {
   return DefWindowProcA(hwnd_, msg, wParam, lParam);
+}
+
+// Posted by anyone else, each of these is only a number.
+LRESULT Form::OnUnloadRequest() {
+  if (state_ != FormState::UnloadRequested) return 0;
+  state_ = FormState::Loaded;
+  Unload(UnloadMode::Code);
+  return 0;
+}
+
+LRESULT Form::OnPlaceBackRequest() {
+  if (std::exchange(placeBackPending_, false) && IsLoaded()) MoveTo(placeBackTo_.x, placeBackTo_.y);
+  return 0;
+}
+
+LRESULT Form::OnOwnRequest() {
+  if (std::exchange(ownRequestPending_, false)) Form_OwnRequest();
+  return 0;
+}
+
+LRESULT Form::OnEraseBackground(HDC dc) {
+  RECT r;
+  GetClientRect(hwnd_, &r);
+  FillRect(dc, &r, background_.get());
+  return 1;
+}
+
+LRESULT Form::OnPaint() {
+  {
+    PaintScope paint(hwnd_);
+    Paint(paint.dc());
+  }
+  Form_Paint();
+  return 0;
+}
+
+LRESULT Form::OnControlColor(HDC dc, HWND control, UINT msg, WPARAM wParam, LPARAM lParam) {
+  Control* found = Find(GetDlgCtrlID(control));
+  if (HBRUSH brush = found ? found->OnColor(dc) : nullptr) return reinterpret_cast<LRESULT>(brush);
+  return Default(msg, wParam, lParam);
+}
+
+// A borderless form maximises over its whole monitor.
+LRESULT Form::OnGetMinMaxInfo(MINMAXINFO* info, UINT msg, WPARAM wParam, LPARAM lParam) {
+  if (layout_.border != BorderStyle::None) return Default(msg, wParam, lParam);
+  HMONITOR monitor = MonitorFromWindow(hwnd_, MONITOR_DEFAULTTOPRIMARY);
+  MONITORINFO mi{sizeof mi};
+  if (GetMonitorInfoA(monitor, &mi)) {
+    info->ptMaxPosition = {0, 0};
+    info->ptMaxSize = {mi.rcMonitor.right - mi.rcMonitor.left, mi.rcMonitor.bottom - mi.rcMonitor.top};
+    info->ptMaxTrackSize = info->ptMaxSize;
+  }
+  return 0;
+}
+
+LRESULT Form::OnTimer(UINT_PTR id, UINT msg, WPARAM wParam, LPARAM lParam) {
+  for (Timer* timer : timers_) {
+    if (timer->id() == id) {
+      timer->Tick();
+      return 0;
+    }
+  }
+  return Default(msg, wParam, lParam);
+}
+
+LRESULT Form::OnButtonDown(int button, LPARAM at) {
+  if (button == kLeftButton) mouseDown_ = true;
+  Form_MouseDown(MouseAt(button, at));
+  return 0;
+}
+
+LRESULT Form::OnLeftButtonUp() {
+  if (std::exchange(mouseDown_, false)) Form_Click();
+  return 0;
+}
+
+LRESULT Form::OnMouseMove(WPARAM keys, LPARAM at) {
+  Form_MouseMove(MouseAt(Buttons(keys), at));
+  return 0;
 }
 
 Timer::Timer(Form& owner, UINT intervalMs, bool enabled, std::function<void()> onTick)

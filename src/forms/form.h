@@ -29,6 +29,45 @@ enum class UnloadDecision { Proceed, Cancel };
 enum class UnloadMode { FormControlMenu, Code, AppWindows, TaskManager };
 enum class UnloadResult { Unloaded, Cancelled, NotLoaded };
 
+// Where a form is in its life. Every way out runs through the same steps:
+// Loaded, then Unloading and Destroying (an unload of its own), or straight
+// to Gone (its window destroyed by someone else). A form that is Gone can
+// be loaded again.
+enum class FormState {
+  New,              // no window yet, or Load is making it
+  Loaded,           // its window valid and in the table of live windows
+  UnloadRequested,  // loaded, with an unload posted to run from the loop
+  Unloading,        // QueryUnload let it go and Form_Unload runs: still loaded
+  Destroying,       // its window is being destroyed, valid until WM_NCDESTROY
+  Gone,             // its window gone
+};
+
+// Mouse buttons, as a set where several can be held.
+enum MouseButton : int {
+  kLeftButton = 1,
+  kRightButton = 2,
+  kMiddleButton = 4,
+  kSideButton1 = 8,
+  kSideButton2 = 16,
+};
+// The Shift, Ctrl and Alt keys held, as a set.
+enum ShiftKey : int { kShiftKey = 1, kCtrlKey = 2, kAltKey = 4 };
+
+struct MouseEvent {
+  int buttons;  // MouseButton: the one pressed, or for a move those held
+  int shift;    // ShiftKey
+  float x, y;   // twips, in the client area
+};
+
+// A message as the window got it, for a unit of policy above the forms layer
+// that decides on messages themselves (a guard over a window's place); a
+// form passes it on without reading it.
+struct WindowMessage {
+  UINT msg;
+  WPARAM wParam;
+  LPARAM lParam;
+};
+
 struct FontStyle {
   const char* face = "MS Sans Serif";
   float points = 8.25f;
@@ -89,7 +128,11 @@ class Form : public Window {
   // handler that asks; repeated requests before it runs are one request.
   void RequestUnload();
 
-  bool IsLoaded() const { return loaded_; }
+  bool IsLoaded() const {
+    return state_ == FormState::Loaded || state_ == FormState::UnloadRequested ||
+           state_ == FormState::Unloading;
+  }
+  FormState state() const { return state_; }
   // The form whose window this is, from the forms layer's own table of live
   // forms; null for any other window.
   static Form* FromWindow(HWND window);
@@ -140,18 +183,55 @@ class Form : public Window {
   virtual void Form_Click() {}
   virtual void Form_KeyDown(int /*keyCode*/, int /*shift*/) {}
   virtual void Form_KeyPress(int /*keyAscii*/) {}
-  // button: 1 left, 2 right, 4 middle, 8 and 16 the side buttons.
-  virtual void Form_MouseDown(int /*button*/, int /*shift*/, float /*x*/, float /*y*/) {}
+  virtual void Form_MouseDown(const MouseEvent&) {}
   // A second press of a button soon after the first, in place of its
   // Form_MouseDown.
-  virtual void Form_DblClick(int /*button*/) {}
-  virtual void Form_MouseMove(int /*button*/, int /*shift*/, float /*x*/, float /*y*/) {}
-  // For messages a derived form must see first; return true when handled.
-  virtual bool OnMessage(UINT /*msg*/, WPARAM, LPARAM, LRESULT& /*result*/) { return false; }
+  virtual void Form_DblClick(const MouseEvent&) {}
+  virtual void Form_MouseMove(const MouseEvent&) {}
+  // The program (`active`) or another one (whose thread is `otherThread`)
+  // takes the activation.
+  virtual void Form_ActivateApp(bool /*active*/, DWORD /*otherThread*/) {}
+  virtual void Form_Activate(bool /*active*/) {}
+  // The display mode changed; true when the form has dealt with it, and
+  // the platform's handling is left out.
+  virtual bool Form_DisplayChange() { return false; }
+  // Whether the session may end.
+  virtual bool Form_QueryEndSession() { return true; }
+  // True when the form has dealt with the end of the session.
+  virtual bool Form_EndSession() { return false; }
+  // The pointer over the window; true when the form has set its shape.
+  virtual bool Form_SetCursor() { return false; }
+  // A click on an inactive window: whether it activates it.
+  virtual bool Form_MouseActivates() { return true; }
+  // Runs from the loop after PostOwnRequest; a post of its number by anyone
+  // else finds none pending.
+  virtual void Form_OwnRequest() {}
+  // Sees every message first, for the policy that a form forwards it to;
+  // true when that answered it with `result`.
+  virtual bool Form_Filter(const WindowMessage&, LRESULT& /*result*/) { return false; }
+
+  // Asks for Form_OwnRequest from the message loop; requests before it runs
+  // are one request. True when this call asked.
+  bool PostOwnRequest();
 
  private:
   static LRESULT CALLBACK WindowProc(HWND, UINT, WPARAM, LPARAM);
   LRESULT HandleMessage(UINT msg, WPARAM wParam, LPARAM lParam);
+  LRESULT Default(UINT msg, WPARAM wParam, LPARAM lParam);
+  // A form loaded for ShowModal is not disabled by the modal form up now.
+  enum class LoadAs { Modeless, Modal };
+  void LoadWindow(LoadAs as);
+  LRESULT OnUnloadRequest();
+  LRESULT OnPlaceBackRequest();
+  LRESULT OnOwnRequest();
+  LRESULT OnEraseBackground(HDC dc);
+  LRESULT OnPaint();
+  LRESULT OnControlColor(HDC dc, HWND control, UINT msg, WPARAM wParam, LPARAM lParam);
+  LRESULT OnGetMinMaxInfo(MINMAXINFO* info, UINT msg, WPARAM wParam, LPARAM lParam);
+  LRESULT OnTimer(UINT_PTR id, UINT msg, WPARAM wParam, LPARAM lParam);
+  LRESULT OnButtonDown(int button, LPARAM at);
+  LRESULT OnMouseMove(WPARAM keys, LPARAM at);
+  LRESULT OnLeftButtonUp();
   // WM_NCDESTROY, or the window found gone: the one place the handle goes.
   void WindowGone();
   void DisableAlso(HWND window);
@@ -171,16 +251,16 @@ class Form : public Window {
 
   FormLayout layout_;
   HWND owner_ = nullptr;
-  bool loaded_ = false;
-  bool unloading_ = false;
-  bool unloadPending_ = false;
+  FormState state_ = FormState::New;
+  bool ownRequestPending_ = false;
   // Where a window manager moved the window as it was shown, the program
   // puts it back once (see PlaceBack); the put-back runs from the loop.
   PlaceBack placeBack_;
   ScreenPoint placeBackTo_{};
   bool placeBackPending_ = false;
   bool movingSelf_ = false;
-  bool becomingModal_ = false;
+  // The left button went down on the form and has not come up: an input
+  // fact for Form_Click, not a step of the form's life.
   bool mouseDown_ = false;
   WindowState windowState_ = WindowState::Normal;
   int nextId_ = 100;

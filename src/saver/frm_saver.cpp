@@ -103,7 +103,6 @@ void FrmSaver::Form_Unload() { Done(); }
 void FrmSaver::Form_Vanished() {
   if (!covering_) return;  // never set up: nothing to come back to
   covering_ = false;
-  takeBackPending_ = false;  // its message went with the window
   Cover();
 }
 
@@ -133,20 +132,18 @@ void FrmSaver::Cover() {
 }
 
 void FrmSaver::Form_Click() { RequestUnload(); }
-void FrmSaver::Form_DblClick(int) { RequestUnload(); }
+void FrmSaver::Form_DblClick(const forms::MouseEvent&) { RequestUnload(); }
 void FrmSaver::Form_KeyDown(int, int) { RequestUnload(); }
 void FrmSaver::Form_KeyPress(int) { RequestUnload(); }
-void FrmSaver::Form_MouseDown(int, int, float, float) { RequestUnload(); }
+void FrmSaver::Form_MouseDown(const forms::MouseEvent&) { RequestUnload(); }
 
-void FrmSaver::Form_MouseMove(int, int, float x, float y) { PointerMovedTo(x, y); }
+void FrmSaver::Form_MouseMove(const forms::MouseEvent& mouse) { PointerMovedTo(mouse.x, mouse.y); }
 
 void FrmSaver::PointerMovedTo(float x, float y) {
   if (ApplyPointerRule(lastMouse_, x, y) == PointerAction::RequestUnload) RequestUnload();
 }
 
 namespace {
-
-constexpr UINT kTakeBackKeyboard = WM_APP + 20;
 
 BOOL CALLBACK AddEnabledWindow(HWND window, LPARAM out) {
   if (IsWindowVisible(window) && IsWindowEnabled(window) && !forms::IsKeyboardCarrier(window))
@@ -213,10 +210,7 @@ void FrmSaver::GiveKeyboardSoon() {
   constexpr unsigned long kKeyboardRetakeMs = 50;
   const unsigned long now = GetTickCount();
   if (now - lastRetake_ < kKeyboardRetakeMs) return;
-  if (hwnd() && !std::exchange(takeBackPending_, true)) {
-    lastRetake_ = now;
-    PostMessageA(hwnd(), kTakeBackKeyboard, 0, 0);
-  }
+  if (PostOwnRequest()) lastRetake_ = now;
 }
 
 void FrmSaver::GiveKeyboard() {
@@ -232,76 +226,68 @@ void FrmSaver::GiveKeyboard() {
   if (enabled.size() == 1) forms::TakeKeyboard(enabled.front());
 }
 
-bool FrmSaver::KeepCursorBare(UINT msg, LRESULT& result) const {
-  if (msg != WM_SETCURSOR || asking_) return false;
+bool FrmSaver::KeepCursorBare() const {
+  if (asking_) return false;
   // Only the prompt shows the cursor. A hidden cursor that keeps a shape
   // costs its upload when `Done` shows it again (Wine makes an X cursor of
   // it then), on the way out after a key.
   SetCursor(nullptr);
-  result = TRUE;
   return true;
 }
 
-bool FrmSaver::OnMessage(UINT msg, WPARAM wParam, LPARAM lParam, LRESULT& result) {
-  if (KeepCursorBare(msg, result)) return true;
-  if (covering_ && IsLoaded() &&
-      GuardMessage(hwnd(), msg, wParam, lParam, monitor_, PromptUp(), result))
-    return true;
-  switch (msg) {
-    case WM_ACTIVATEAPP:
-      // Another program taking the activation asks to close like any input
-      // (its keyboard would be behind the covered screen); while the prompt
-      // is up, the prompt takes the keyboard back instead.
-      if (wParam == FALSE && static_cast<DWORD>(lParam) != GetCurrentThreadId()) {
-        // With no window of any program in front, nobody took the keyboard:
-        // the system lost track of it (Wine does, at times, when a window
-        // that had it goes), and the saver takes it back.
-        HWND front = GetForegroundWindow();
-        if (asking_ || !front || front == GetDesktopWindow())
-          GiveKeyboardSoon();
-        else
-          RequestUnload();
-      }
-      return false;
-    case WM_ACTIVATE:
-      // Activated by someone else while it takes no input: the keyboard
-      // belongs to the prompt.
-      if (LOWORD(wParam) != WA_INACTIVE && PromptUp()) GiveKeyboardSoon();
-      return false;
-    case kTakeBackKeyboard:
-      // Honoured only as the answer to our own request.
-      if (std::exchange(takeBackPending_, false)) TakeBackKeyboard();
-      result = 0;
-      return true;
-    case WM_DISPLAYCHANGE: {
-      // The window covers the primary monitor in its new size (not every
-      // system re-fits a maximised window), and the covers follow the new
-      // monitor set; a prompt that is up stays above them all.
-      monitor_ = PrimaryMonitor();
-      PlaceOver(hwnd(), monitor_);
-      CoverOtherMonitors();
-      if (!strips_.empty() || PromptUp()) CoverPanels();
-      if (HWND answering = AnsweringWindow()) KeepOnTop(answering);
-      result = 0;
-      return true;
-    }
-    case WM_QUERYENDSESSION:
-      // Ending the session closes the saver, so it passes the gate too; a
-      // prompt that is not answered with the password refuses the end. (An
-      // unload that goes through ends the program here and then.)
-      result = Unload(forms::UnloadMode::AppWindows) == forms::UnloadResult::Cancelled ? FALSE
-                                                                                       : TRUE;
-      return true;
-    case WM_ENDSESSION:
-      // Nothing to do: a real end takes the process and all it changed with
-      // it, and any program can send this, so acting on it would be a way
-      // past the password.
-      result = 0;
-      return true;
-    default:
-      return false;
-  }
+bool FrmSaver::Form_SetCursor() { return KeepCursorBare(); }
+
+bool FrmSaver::Form_Filter(const forms::WindowMessage& m, LRESULT& result) {
+  return covering_ && IsLoaded() &&
+         GuardMessage(hwnd(), m.msg, m.wParam, m.lParam, monitor_, PromptUp(), result);
 }
+
+// Another program taking the activation asks to close like any input (its
+// keyboard would be behind the covered screen); while the prompt is up, the
+// prompt takes the keyboard back instead.
+void FrmSaver::Form_ActivateApp(bool active, DWORD otherThread) {
+  if (active || otherThread == GetCurrentThreadId()) return;
+  // With no window of any program in front, nobody took the keyboard: the
+  // system lost track of it (Wine does, at times, when a window that had it
+  // goes), and the saver takes it back.
+  HWND front = GetForegroundWindow();
+  if (asking_ || !front || front == GetDesktopWindow())
+    GiveKeyboardSoon();
+  else
+    RequestUnload();
+}
+
+// Activated by someone else while it takes no input: the keyboard belongs
+// to the prompt.
+void FrmSaver::Form_Activate(bool active) {
+  if (active && PromptUp()) GiveKeyboardSoon();
+}
+
+void FrmSaver::Form_OwnRequest() { TakeBackKeyboard(); }
+
+// The window covers the primary monitor in its new size (not every system
+// re-fits a maximised window), and the covers follow the new monitor set; a
+// prompt that is up stays above them all.
+bool FrmSaver::Form_DisplayChange() {
+  monitor_ = PrimaryMonitor();
+  PlaceOver(hwnd(), monitor_);
+  CoverOtherMonitors();
+  if (!strips_.empty() || PromptUp()) CoverPanels();
+  if (HWND answering = AnsweringWindow()) KeepOnTop(answering);
+  return true;
+}
+
+// Ending the session closes the saver, so it passes the gate too; a prompt
+// that is not answered with the password refuses the end. (An unload that
+// goes through ends the program here and then.)
+bool FrmSaver::Form_QueryEndSession() {
+  return Unload(forms::UnloadMode::AppWindows) != forms::UnloadResult::Cancelled;
+}
+
+// Nothing to do: a real end takes the process and all it changed with it,
+// and any program can send this, so acting on it would be a way past the
+// password.
+bool FrmSaver::Form_EndSession() { return true; }
 
 void FrmSaver::tmrSaver_Timer() {
   ProgramState& state = State();

@@ -51,9 +51,9 @@ class FrmSaver : public forms::Form {
   // keyboard back must not spin the machine; the look at the windows takes
   // it back at its own pace meanwhile.
   void GiveKeyboardSoon();
-  // WM_SETCURSOR while the cursor is hidden: no shape is set, for the saver
-  // and its covers alike.
-  bool KeepCursorBare(UINT msg, LRESULT& result) const;
+  // The pointer over the saver or a cover while the cursor is hidden: no
+  // shape is set; true when it is so.
+  bool KeepCursorBare() const;
 
  protected:
   void Form_Load() override;
@@ -61,12 +61,21 @@ class FrmSaver : public forms::Form {
   void Form_Unload() override;
   // Someone else destroyed the window: the screen is covered again.
   void Form_Vanished() override;
-  void Form_DblClick(int button) override;
+  void Form_DblClick(const forms::MouseEvent&) override;
   void Form_Click() override;
   void Form_KeyDown(int keyCode, int shift) override;
   void Form_KeyPress(int keyAscii) override;
-  void Form_MouseDown(int button, int shift, float x, float y) override;
-  void Form_MouseMove(int button, int shift, float x, float y) override;
+  void Form_MouseDown(const forms::MouseEvent&) override;
+  void Form_MouseMove(const forms::MouseEvent& mouse) override;
+  void Form_ActivateApp(bool active, DWORD otherThread) override;
+  void Form_Activate(bool active) override;
+  bool Form_DisplayChange() override;
+  bool Form_QueryEndSession() override;
+  bool Form_EndSession() override;
+  bool Form_SetCursor() override;
+  // The keyboard taken back, asked for by GiveKeyboardSoon.
+  void Form_OwnRequest() override;
+  bool Form_Filter(const forms::WindowMessage& message, LRESULT& result) override;
   void tmrSaver_Timer();
   // Gives the keyboard back to the prompt or its message box.
   void TakeBackKeyboard();
@@ -81,7 +90,6 @@ class FrmSaver : public forms::Form {
   // the topmost band, when another program's window is above them or the
   // answering window is not on top; `always`, whether or not they are.
   void KeepOnTop(HWND answering, bool always = false);
-  bool OnMessage(UINT msg, WPARAM wParam, LPARAM lParam, LRESULT& result) override;
 
  private:
   PointerRecord lastMouse_;  // LastMouseX, LastMouseY
@@ -90,7 +98,6 @@ class FrmSaver : public forms::Form {
   PassCheck* prompt_ = nullptr;  // while the gate's prompt exists
   bool settingsRead_ = false;
   bool covering_ = false;        // set up over the screen, and guarded
-  bool takeBackPending_ = false;
   unsigned long lastRetake_ = 0;  // GetTickCount of the last take-back on a message
   unsigned long lastRepair_ = 0;  // GetTickCount of the last look at the windows
   unsigned long lastRegionLook_ = 0;  // and of the last look at their regions

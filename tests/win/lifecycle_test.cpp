@@ -103,8 +103,8 @@ TEST_F(Lifecycle, DestroyingALoadedFormUnloadsItAndForgetsIt) {
 TEST_F(Lifecycle, TheHandleStaysValidWhileTheWindowIsDestroyed) {
   struct Watch : Probe {
     HWND seenInDestroy = reinterpret_cast<HWND>(1);
-    bool OnMessage(UINT msg, WPARAM, LPARAM, LRESULT&) override {
-      if (msg == WM_DESTROY) seenInDestroy = hwnd();
+    bool Form_Filter(const forms::WindowMessage& m, LRESULT&) override {
+      if (m.msg == WM_DESTROY) seenInDestroy = hwnd();
       return false;
     }
   } form;
