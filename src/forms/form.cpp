@@ -7,7 +7,9 @@
 #include <utility>
 #include <vector>
 
-#include "forms/controls.h"
+#include "forms/command_button.h"
+#include "forms/label.h"
+#include "forms/timer.h"
 #include "forms/system_messages.h"
 #include "forms/x_focus.h"
 
@@ -98,28 +100,7 @@ MouseEvent MouseAt(int buttons, LPARAM at) {
           static_cast<float>(GET_Y_LPARAM(at)) * Screen::TwipsPerPixelY()};
 }
 
-// The windows a modal form disables, so that it enables exactly those again.
-struct DisableCollect {
-  HWND self;
-  std::vector<HWND>* disabled;
-};
-
-BOOL CALLBACK DisableOne(HWND window, LPARAM param) {
-  auto* collect = reinterpret_cast<DisableCollect*>(param);
-  if (window != collect->self && !IsKeyboardCarrier(window) && IsWindowEnabled(window) &&
-      IsWindowVisible(window)) {
-    EnableWindow(window, FALSE);
-    collect->disabled->push_back(window);
-  }
-  return TRUE;
-}
-
 }  // namespace
-
-int ToPixelsX(float twips) { return static_cast<int>(std::lround(twips / Screen::TwipsPerPixelX())); }
-int ToPixelsY(float twips) { return static_cast<int>(std::lround(twips / Screen::TwipsPerPixelY())); }
-float ToTwipsX(int pixels) { return static_cast<float>(pixels) * Screen::TwipsPerPixelX(); }
-float ToTwipsY(int pixels) { return static_cast<float>(pixels) * Screen::TwipsPerPixelY(); }
 
 Form::Form(FormLayout layout) : Window(WindowRole::Form), layout_(layout) {}
 
@@ -129,7 +110,7 @@ Form::~Form() {
   App::ForgetDeferred(this);
   if (hwnd_) {
     for (Timer* timer : timers_) timer->Stop();
-    ReenableOthers();
+    disabledByModal_.EnableAgain();
     HWND window = hwnd_;
     Release();
     DestroyWindow(window);
@@ -163,15 +144,9 @@ void Form::WindowGone() {
   state_ = FormState::Gone;
   foreignLoops_.reset();
   for (Timer* timer : timers_) timer->Stop();
-  ReenableOthers();
+  disabledByModal_.EnableAgain();
   App::FormUnloaded(this);
   App::Defer(this, [this] { Form_Vanished(); });
-}
-
-void Form::DisableAlso(HWND window) {
-  if (!IsWindowEnabled(window)) return;
-  EnableWindow(window, FALSE);
-  disabledByModal_.push_back(window);
 }
 
 void Form::Add(Control* control) { controls_.push_back(control); }
@@ -188,102 +163,6 @@ bool Form::IsLabel(const Control* control) const {
 
 void Form::Add(Timer* timer) { timers_.push_back(timer); }
 
-static int CALLBACK NoteFamily(const LOGFONTA*, const TEXTMETRICA*, DWORD, LPARAM found) {
-  *reinterpret_cast<bool*>(found) = true;
-  return 0;  // one is enough
-}
-
-bool FontInstalled(const char* face) {
-  LOGFONTA query{};
-  query.lfCharSet = DEFAULT_CHARSET;
-  lstrcpynA(query.lfFaceName, face, LF_FACESIZE);
-  bool found = false;
-  HDC screen = GetDC(nullptr);
-  EnumFontFamiliesExA(screen, &query, &NoteFamily, reinterpret_cast<LPARAM>(&found), 0);
-  ReleaseDC(nullptr, screen);
-  return found;
-}
-
-namespace {
-
-// For a face that is missing and names no stand-in of its own: the faces
-// Wine ships, then sans faces that other systems bring.
-constexpr const char* kStandInFaces[] = {"MS Sans Serif",   "Tahoma",      "Microsoft Sans Serif",
-                                         "Arial",           "Liberation Sans", "Nimbus Sans",
-                                         "DejaVu Sans"};
-
-// The first of them this system has, looked for once.
-const char* StandInFace() {
-  static const char* const chosen = [] {
-    for (const char* face : kStandInFaces)
-      if (FontInstalled(face)) return face;
-    return static_cast<const char*>(nullptr);
-  }();
-  return chosen;
-}
-
-LOGFONTA FontOf(const char* face, int pixels, bool bold) {
-  LOGFONTA lf{};
-  lf.lfHeight = -pixels;
-  lf.lfWeight = bold ? FW_BOLD : FW_NORMAL;
-  lf.lfCharSet = DEFAULT_CHARSET;
-  lf.lfQuality = DEFAULT_QUALITY;
-  lstrcpynA(lf.lfFaceName, face, LF_FACESIZE);
-  return lf;
-}
-
-// Whether an installed face draws at every size, as an outline face does,
-// rather than at the few sizes of a bitmap face.
-bool Scalable(const char* face) {
-  const LOGFONTA lf = FontOf(face, 16, false);
-  UniqueFont font(CreateFontIndirectA(&lf));
-  HDC screen = GetDC(nullptr);
-  HGDIOBJ old = SelectObject(screen, font.get());
-  TEXTMETRICA metrics{};
-  GetTextMetricsA(screen, &metrics);
-  SelectObject(screen, old);
-  ReleaseDC(nullptr, screen);
-  return (metrics.tmPitchAndFamily & (TMPF_VECTOR | TMPF_TRUETYPE)) != 0;
-}
-
-// The first of them that is installed and scalable, looked for once.
-const char* ScalableStandInFace() {
-  static const char* const chosen = [] {
-    for (const char* face : kStandInFaces)
-      if (FontInstalled(face) && Scalable(face)) return face;
-    return static_cast<const char*>(nullptr);
-  }();
-  return chosen;
-}
-
-constexpr char kSample[] = "abcdefghijklmnopqrstuvwxyz ABCDEFGHIJKLMNOPQRSTUVWXYZ 0123456789";
-
-int SampleWidth(const char* face, int pixels, bool bold) {
-  const LOGFONTA lf = FontOf(face, pixels, bold);
-  UniqueFont font(CreateFontIndirectA(&lf));
-  HDC screen = GetDC(nullptr);
-  HGDIOBJ old = SelectObject(screen, font.get());
-  SIZE size{};
-  GetTextExtentPoint32A(screen, kSample, static_cast<int>(sizeof kSample - 1), &size);
-  SelectObject(screen, old);
-  ReleaseDC(nullptr, screen);
-  return size.cx;
-}
-
-// The density the layouts were made at.
-constexpr int kLayoutDpi = 96;
-
-// How wide the sample is in MS Sans Serif at 96 DPI, the face the layouts
-// were made with: a bitmap face, it grows in steps of pixel height.
-int MsSansSerifSampleWidth(int pixels, bool bold) {
-  const int step = pixels < 13 ? 0 : pixels < 16 ? 1 : pixels < 32 ? 2 : 3;
-  constexpr int kRegular[] = {389, 481, 581, 1162};
-  constexpr int kBold[] = {453, 545, 645, 1226};
-  return bold ? kBold[step] : kRegular[step];
-}
-
-}  // namespace
-
 HFONT Form::Font(const FontStyle& style) {
   for (auto& cached : fonts_) {
     if (std::string_view(cached.style.face) == style.face && cached.style.points == style.points &&
@@ -291,34 +170,7 @@ HFONT Form::Font(const FontStyle& style) {
       return cached.font.get();
   }
   if (style.standIn && !FontInstalled(style.face)) return Font(*style.standIn);
-  HDC screen = GetDC(nullptr);
-  const int dpi = GetDeviceCaps(screen, LOGPIXELSY);
-  ReleaseDC(nullptr, screen);
-  const auto pixelsAt = [&style](int density) {
-    return static_cast<int>(std::lround(style.points * static_cast<float>(density) / 72.0f));
-  };
-  int pixels = pixelsAt(dpi);
-  const char* face = style.face;
-  // The layouts were made at 96 DPI. A bitmap face has sizes for one density
-  // only: at another its nearest size is far from the layout's scale (MS Sans
-  // Serif gave 12 pt at 144 DPI the height of 12 pt at 96), and text that
-  // small wraps otherwise, so a scalable face stands in there.
-  const bool missing = !FontInstalled(face);
-  const bool unscaled = !missing && dpi != kLayoutDpi && !Scalable(face);
-  const char* standIn = dpi == kLayoutDpi ? StandInFace() : ScalableStandInFace();
-  if ((missing || unscaled) && standIn) {
-    face = standIn;
-    if (lstrcmpiA(style.face, "MS Sans Serif") == 0) {
-      // No wider than the face the layout was made for at this density's
-      // scale, with a margin: a face's widths vary with the text, and the
-      // boxes leave little room (a label fits itself the rest of the way).
-      const int limit =
-          MsSansSerifSampleWidth(pixelsAt(kLayoutDpi), style.bold) * dpi / kLayoutDpi * 97 / 100;
-      while (pixels > 6 && SampleWidth(face, pixels, style.bold) > limit) --pixels;
-    }
-  }
-  const LOGFONTA lf = FontOf(face, pixels, style.bold);
-  fonts_.push_back({style, UniqueFont(CreateFontIndirectA(&lf))});
+  fonts_.push_back({style, CreateFontFor(style)});
   return fonts_.back().font.get();
 }
 
@@ -342,7 +194,7 @@ void Form::LoadWindow(LoadAs as) {
     return;
   // A window made while a modal form is up takes no input either.
   if (Form* modal = App::InnermostModal(); modal && modal != this && as == LoadAs::Modeless)
-    modal->DisableAlso(hwnd_);
+    modal->disabledByModal_.DisableAlso(hwnd_);
   if (layout_.centred) {
     RECT outer{};
     GetWindowRect(hwnd_, &outer);
@@ -396,46 +248,6 @@ void Form::Show() {
   if (GetActiveWindow() == hwnd_) TakeXFocus();
 }
 
-void Form::ShowModal() {
-  HWND opener = GetActiveWindow();
-  LoadWindow(LoadAs::Modal);
-  if (!IsLoaded()) return;
-  // Every other window of the program stops taking input while this one is up.
-  DisableOthers();
-  App::ModalStarted(this);
-  Show();
-  // A window can also go without a word (Wine destroys a window put into
-  // another process's window when that process ends): a thread timer makes
-  // the loop look at least this often.
-  const UINT_PTR watch = SetTimer(nullptr, 0, 250, nullptr);
-  App::RunLoop([this] {
-    if (hwnd_ && !IsWindow(hwnd_)) WindowGone();
-    return IsLoaded();
-  });
-  if (watch) KillTimer(nullptr, watch);
-  App::ModalEnded(this);
-  ReenableOthers();
-  // A form unloaded hands the activation back as the system does it; one
-  // whose window went without a word may leave it with nobody, or with the
-  // keyboard's carrier, which the system takes for the next window in line.
-  if (opener && opener != hwnd_ && IsWindow(opener) && IsWindowEnabled(opener)) {
-    HWND active = GetActiveWindow();
-    if (!active || !IsWindowVisible(active) || IsKeyboardCarrier(active)) TakeKeyboard(opener);
-  }
-}
-
-void Form::DisableOthers() {
-  DisableCollect collect{hwnd_, &disabledByModal_};
-  EnumThreadWindows(GetCurrentThreadId(), &DisableOne, reinterpret_cast<LPARAM>(&collect));
-}
-
-void Form::ReenableOthers() {
-  for (HWND w : disabledByModal_) {
-    if (IsWindow(w)) EnableWindow(w, TRUE);
-  }
-  disabledByModal_.clear();
-}
-
 UnloadResult Form::Unload(UnloadMode mode) {
   const auto unloadable = [this] {
     return state_ == FormState::Loaded || state_ == FormState::UnloadRequested;
@@ -448,7 +260,7 @@ UnloadResult Form::Unload(UnloadMode mode) {
   Form_Unload();
   // Give the input back before this window goes, so activation returns to
   // the window that had it.
-  ReenableOthers();
+  disabledByModal_.EnableAgain();
   state_ = FormState::Destroying;
   foreignLoops_.reset();
   // The handle stays valid through the destruction; WM_NCDESTROY clears it.
@@ -644,8 +456,12 @@ LRESULT Form::HandleMessage(UINT msg, WPARAM wParam, LPARAM lParam) {
   if (msg == WM_DISPLAYCHANGE) Screen::DisplayChanged();
   NoteXFocusMessage(hwnd_, msg, wParam, lParam);
   NotePlacement(msg, lParam);
-  if (LRESULT result = 0; Form_Filter({msg, wParam, lParam}, result)) return result;
+  const WindowMessage m{msg, wParam, lParam};
+  if (LRESULT result = 0; Form_Filter(m, result)) return result;
   const auto dc = reinterpret_cast<HDC>(wParam);
+  const auto from = reinterpret_cast<HWND>(lParam);
+  const int key = static_cast<int>(wParam);
+  // A handler whose call ends in a comma answers with what follows it.
   switch (msg) {
     case kUnloadRequest: return OnUnloadRequest();
     case kPlaceBackRequest: return OnPlaceBackRequest();
@@ -655,15 +471,15 @@ LRESULT Form::HandleMessage(UINT msg, WPARAM wParam, LPARAM lParam) {
     case WM_PAINT: return OnPaint();
     case WM_CTLCOLORSTATIC:
     case WM_CTLCOLORBTN:
-    case WM_CTLCOLOREDIT: return OnControlColor(dc, reinterpret_cast<HWND>(lParam), msg, wParam, lParam);
-    case WM_COMMAND: return OnCommand(LOWORD(wParam), HIWORD(wParam), reinterpret_cast<HWND>(lParam)), 0;
+    case WM_CTLCOLOREDIT: return OnControlColor(dc, from, m);
+    case WM_COMMAND: return OnCommand(LOWORD(wParam), HIWORD(wParam), from), 0;
     case DM_GETDEFID: return defaultButton_ ? MAKELRESULT(defaultButton_->id(), DC_HASDEFID) : 0;
-    case WM_GETMINMAXINFO: return OnGetMinMaxInfo(reinterpret_cast<MINMAXINFO*>(lParam), msg, wParam, lParam);
-    case WM_TIMER: return OnTimer(wParam, msg, wParam, lParam);
-    case WM_KEYDOWN: return Form_KeyDown(static_cast<int>(wParam), ShiftState()), 0;
+    case WM_GETMINMAXINFO: return OnGetMinMaxInfo(reinterpret_cast<MINMAXINFO*>(lParam), m);
+    case WM_TIMER: return OnTimer(wParam, m);
+    case WM_KEYDOWN: return Form_KeyDown(key, ShiftState()), 0;
     // The system still sees Alt combinations, so Alt+F4 arrives as a close.
-    case WM_SYSKEYDOWN: return Form_KeyDown(static_cast<int>(wParam), ShiftState()), Default(msg, wParam, lParam);
-    case WM_CHAR: return Form_KeyPress(static_cast<int>(wParam)), 0;
+    case WM_SYSKEYDOWN: return Form_KeyDown(key, ShiftState()), Default(m);
+    case WM_CHAR: return Form_KeyPress(key), 0;
     case WM_LBUTTONDOWN: return OnButtonDown(kLeftButton, lParam);
     case WM_RBUTTONDOWN: return OnButtonDown(kRightButton, lParam);
     case WM_MBUTTONDOWN: return OnButtonDown(kMiddleButton, lParam);
@@ -673,20 +489,20 @@ LRESULT Form::HandleMessage(UINT msg, WPARAM wParam, LPARAM lParam) {
     case WM_MBUTTONDBLCLK: return Form_DblClick(MouseAt(kMiddleButton, lParam)), 0;
     case WM_XBUTTONDBLCLK: return Form_DblClick(MouseAt(SideButton(wParam), lParam)), TRUE;
     case WM_LBUTTONUP: return OnLeftButtonUp();
-    case WM_MOUSEMOVE: return OnMouseMove(wParam, lParam);
-    case WM_ACTIVATEAPP: return Form_ActivateApp(wParam != FALSE, static_cast<DWORD>(lParam)), Default(msg, wParam, lParam);
-    case WM_ACTIVATE: return Form_Activate(LOWORD(wParam) != WA_INACTIVE), Default(msg, wParam, lParam);
-    case WM_DISPLAYCHANGE: return Form_DisplayChange() ? 0 : Default(msg, wParam, lParam);
+    case WM_MOUSEMOVE: return Form_MouseMove(MouseAt(Buttons(wParam), lParam)), 0;
+    case WM_ACTIVATEAPP: return Form_ActivateApp(wParam != FALSE, DWORD(lParam)), Default(m);
+    case WM_ACTIVATE: return Form_Activate(LOWORD(wParam) != WA_INACTIVE), Default(m);
+    case WM_DISPLAYCHANGE: return Form_DisplayChange() ? 0 : Default(m);
     case WM_QUERYENDSESSION: return Form_QueryEndSession() ? TRUE : FALSE;
-    case WM_ENDSESSION: return Form_EndSession() ? 0 : Default(msg, wParam, lParam);
-    case WM_SETCURSOR: return Form_SetCursor() ? TRUE : Default(msg, wParam, lParam);
-    case WM_MOUSEACTIVATE: return Form_MouseActivates() ? Default(msg, wParam, lParam) : MA_NOACTIVATE;
-    default: return Default(msg, wParam, lParam);
+    case WM_ENDSESSION: return Form_EndSession() ? 0 : Default(m);
+    case WM_SETCURSOR: return Form_SetCursor() ? TRUE : Default(m);
+    case WM_MOUSEACTIVATE: return Form_MouseActivates() ? Default(m) : MA_NOACTIVATE;
+    default: return Default(m);
   }
 }
 
-LRESULT Form::Default(UINT msg, WPARAM wParam, LPARAM lParam) {
-  return DefWindowProcA(hwnd_, msg, wParam, lParam);
+LRESULT Form::Default(const WindowMessage& m) {
+  return DefWindowProcA(hwnd_, m.msg, m.wParam, m.lParam);
 }
 
 // Posted by anyone else, each of these is only a number.
@@ -723,33 +539,34 @@ LRESULT Form::OnPaint() {
   return 0;
 }
 
-LRESULT Form::OnControlColor(HDC dc, HWND control, UINT msg, WPARAM wParam, LPARAM lParam) {
+LRESULT Form::OnControlColor(HDC dc, HWND control, const WindowMessage& m) {
   Control* found = Find(GetDlgCtrlID(control));
   if (HBRUSH brush = found ? found->OnColor(dc) : nullptr) return reinterpret_cast<LRESULT>(brush);
-  return Default(msg, wParam, lParam);
+  return Default(m);
 }
 
 // A borderless form maximises over its whole monitor.
-LRESULT Form::OnGetMinMaxInfo(MINMAXINFO* info, UINT msg, WPARAM wParam, LPARAM lParam) {
-  if (layout_.border != BorderStyle::None) return Default(msg, wParam, lParam);
+LRESULT Form::OnGetMinMaxInfo(MINMAXINFO* info, const WindowMessage& m) {
+  if (layout_.border != BorderStyle::None) return Default(m);
   HMONITOR monitor = MonitorFromWindow(hwnd_, MONITOR_DEFAULTTOPRIMARY);
   MONITORINFO mi{sizeof mi};
   if (GetMonitorInfoA(monitor, &mi)) {
     info->ptMaxPosition = {0, 0};
-    info->ptMaxSize = {mi.rcMonitor.right - mi.rcMonitor.left, mi.rcMonitor.bottom - mi.rcMonitor.top};
+    info->ptMaxSize = {mi.rcMonitor.right - mi.rcMonitor.left,
+                       mi.rcMonitor.bottom - mi.rcMonitor.top};
     info->ptMaxTrackSize = info->ptMaxSize;
   }
   return 0;
 }
 
-LRESULT Form::OnTimer(UINT_PTR id, UINT msg, WPARAM wParam, LPARAM lParam) {
+LRESULT Form::OnTimer(UINT_PTR id, const WindowMessage& m) {
   for (Timer* timer : timers_) {
     if (timer->id() == id) {
       timer->Tick();
       return 0;
     }
   }
-  return Default(msg, wParam, lParam);
+  return Default(m);
 }
 
 LRESULT Form::OnButtonDown(int button, LPARAM at) {
@@ -761,44 +578,6 @@ LRESULT Form::OnButtonDown(int button, LPARAM at) {
 LRESULT Form::OnLeftButtonUp() {
   if (std::exchange(mouseDown_, false)) Form_Click();
   return 0;
-}
-
-LRESULT Form::OnMouseMove(WPARAM keys, LPARAM at) {
-  Form_MouseMove(MouseAt(Buttons(keys), at));
-  return 0;
-}
-
-Timer::Timer(Form& owner, UINT intervalMs, bool enabled, std::function<void()> onTick)
-    : owner_(owner), interval_(intervalMs), enabled_(enabled),
-      id_(static_cast<UINT_PTR>(owner.NextControlId())), onTick_(std::move(onTick)) {
-  owner_.Add(this);
-}
-
-Timer::~Timer() { Stop(); }
-
-void Timer::Start() {
-  if (!owner_.hwnd() || interval_ == 0) return;
-  SetTimer(owner_.hwnd(), id_, interval_, nullptr);
-  running_ = true;
-}
-
-void Timer::Stop() {
-  if (running_ && owner_.hwnd()) KillTimer(owner_.hwnd(), id_);
-  running_ = false;
-}
-
-void Timer::SetEnabled(bool enabled) {
-  enabled_ = enabled;
-  Stop();
-  if (enabled_ && owner_.IsLoaded()) Start();
-}
-
-void Timer::SetInterval(UINT intervalMs) {
-  interval_ = intervalMs;
-  if (enabled_ && owner_.IsLoaded()) {
-    Stop();
-    Start();
-  }
 }
 
 }  // namespace forms

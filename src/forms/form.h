@@ -10,8 +10,11 @@
 #include <vector>
 
 #include "forms/app.h"
+#include "forms/font_choice.h"
 #include "forms/gdi.h"
+#include "forms/modal_loop.h"
 #include "forms/place_back.h"
+#include "forms/twips.h"
 #include "forms/window.h"
 
 namespace forms {
@@ -67,18 +70,6 @@ struct WindowMessage {
   WPARAM wParam;
   LPARAM lParam;
 };
-
-struct FontStyle {
-  const char* face = "MS Sans Serif";
-  float points = 8.25f;
-  bool bold = false;
-  // Used where `face` is not installed, and may have stand-ins of its own;
-  // without one the font mapper picks the nearest face, which need not fit.
-  const FontStyle* standIn = nullptr;
-};
-
-// Whether a font family of exactly this name is installed.
-bool FontInstalled(const char* face);
 
 struct FormLayout {
   const char* caption = "";
@@ -217,7 +208,7 @@ class Form : public Window {
  private:
   static LRESULT CALLBACK WindowProc(HWND, UINT, WPARAM, LPARAM);
   LRESULT HandleMessage(UINT msg, WPARAM wParam, LPARAM lParam);
-  LRESULT Default(UINT msg, WPARAM wParam, LPARAM lParam);
+  LRESULT Default(const WindowMessage& m);
   // A form loaded for ShowModal is not disabled by the modal form up now.
   enum class LoadAs { Modeless, Modal };
   void LoadWindow(LoadAs as);
@@ -226,15 +217,13 @@ class Form : public Window {
   LRESULT OnOwnRequest();
   LRESULT OnEraseBackground(HDC dc);
   LRESULT OnPaint();
-  LRESULT OnControlColor(HDC dc, HWND control, UINT msg, WPARAM wParam, LPARAM lParam);
-  LRESULT OnGetMinMaxInfo(MINMAXINFO* info, UINT msg, WPARAM wParam, LPARAM lParam);
-  LRESULT OnTimer(UINT_PTR id, UINT msg, WPARAM wParam, LPARAM lParam);
+  LRESULT OnControlColor(HDC dc, HWND control, const WindowMessage& m);
+  LRESULT OnGetMinMaxInfo(MINMAXINFO* info, const WindowMessage& m);
+  LRESULT OnTimer(UINT_PTR id, const WindowMessage& m);
   LRESULT OnButtonDown(int button, LPARAM at);
-  LRESULT OnMouseMove(WPARAM keys, LPARAM at);
   LRESULT OnLeftButtonUp();
   // WM_NCDESTROY, or the window found gone: the one place the handle goes.
   void WindowGone();
-  void DisableAlso(HWND window);
   void Paint(HDC dc);
   void OnCommand(int id, int code, HWND control);
   // The default button's frame, as a dialog keeps it.
@@ -244,8 +233,6 @@ class Form : public Window {
   // A move the program did not make, seen in the moment after the show.
   void NotePlacement(UINT msg, LPARAM lParam);
   bool HandleAccessKey(const MSG& msg);
-  void DisableOthers();
-  void ReenableOthers();
   Control* Find(int id) const;
   bool IsLabel(const Control* control) const;
 
@@ -277,45 +264,10 @@ class Form : public Window {
   };
   std::vector<CachedFont> fonts_;
   UniqueBrush background_;
-  std::vector<HWND> disabledByModal_;
+  DisabledWindows disabledByModal_;
   // Held while loaded by a form with a window menu, whose loop (and that of
   // a move or size by the mouse) is the system's.
   std::unique_ptr<ForeignLoopScope> foreignLoops_;
 };
-
-// A timer owned by a form; its Win32 timer lives while the form is loaded
-// and the timer is enabled.
-class Timer {
- public:
-  Timer(Form& owner, UINT intervalMs, bool enabled, std::function<void()> onTick);
-  ~Timer();
-  Timer(const Timer&) = delete;
-  Timer& operator=(const Timer&) = delete;
-
-  void SetEnabled(bool enabled);
-  bool Enabled() const { return enabled_; }
-  void SetInterval(UINT intervalMs);
-  UINT Interval() const { return interval_; }
-  UINT_PTR id() const { return id_; }
-
-  // Called by the owning form.
-  void Start();
-  void Stop();
-  void Tick() { if (onTick_) onTick_(); }
-
- private:
-  Form& owner_;
-  UINT interval_;
-  bool enabled_;
-  UINT_PTR id_;
-  std::function<void()> onTick_;
-  bool running_ = false;
-};
-
-// Pixels <-> twips at the screen's scale; rounding happens here only.
-int ToPixelsX(float twips);
-int ToPixelsY(float twips);
-float ToTwipsX(int pixels);
-float ToTwipsY(int pixels);
 
 }  // namespace forms

@@ -4,7 +4,7 @@
 // Wine a form repainted on every tick of a fast timer loses pointer input).
 #include <windows.h>
 
-#include "forms/controls.h"
+#include "forms/picture_box.h"
 #include "forms/gdi.h"
 
 namespace forms {

@@ -95,7 +95,8 @@ bool WindowLayer::Join(HWND window) {
   // Chains of windows that went away without a WM_NCDESTROY reaching us
   // (another process destroyed their parent); a new window may reuse the
   // handle.
-  for (forms::Window* gone : forms::Window::Gone(WindowRole::LayerChain)) delete static_cast<LayerChain*>(gone);
+  for (forms::Window* gone : forms::Window::Gone(WindowRole::LayerChain))
+    delete static_cast<LayerChain*>(gone);
   LayerChain* chain = FindChain(window);
   if (!chain) {
     const LONG_PTR previous = SetWindowLongPtrA(window, GWLP_WNDPROC,

@@ -3,7 +3,8 @@
 #include <memory>
 #include <vector>
 
-#include "forms/controls.h"
+#include "forms/sprite.h"
+#include "forms/timer.h"
 #include "forms/form.h"
 #include "forms/sprite.h"
 #include "saver/pointer_rule.h"

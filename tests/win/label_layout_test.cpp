@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "forms/controls.h"
+#include "forms/label.h"
 #include "forms/form.h"
 #include "password/pass_change.h"
 #include "password/pass_check.h"

@@ -15,7 +15,8 @@
 #include <thread>
 
 #include "forms/app.h"
-#include "forms/controls.h"
+#include "forms/picture_box.h"
+#include "forms/timer.h"
 #include "forms/form.h"
 #include "forms/system_messages.h"
 #include "test_class.h"

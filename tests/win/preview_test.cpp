@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "forms/controls.h"
+#include "forms/picture_box.h"
 #include "forms/form.h"
 #include "preview/control_form.h"
 #include "preview/snapshot.h"
