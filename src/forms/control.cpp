@@ -23,11 +23,13 @@ Control::Control(Form& form, ControlLayout layout, WindowRole role)
 
 HFONT Control::font() { return layout_.font ? form_.Font(*layout_.font) : form_.DefaultFont(); }
 
-void Control::Create() {
+bool Control::Create() {
+  if (!Ready()) return false;
   hwnd_ = CreateWindowFor(form_.hwnd(), PixelRect(left_, top_, width_, height_));
-  if (!hwnd_) return;
+  if (!hwnd_) return Windowless();
   SendMessageA(hwnd_, WM_SETFONT, reinterpret_cast<WPARAM>(font()), FALSE);
   if (!layout_.enabled) EnableWindow(hwnd_, FALSE);
+  return true;
 }
 
 void Control::ApplyPosition() {

@@ -55,7 +55,8 @@ class Control : public Window {
   OleColor BackColor() const { return backColor_; }
 
   // Called by the form.
-  void Create();
+  // False when it could not be made: its window, or what it draws.
+  [[nodiscard]] bool Create();
   virtual void OnCommand(int /*code*/) {}
   // WM_CTLCOLOR*: colours for this control; null to leave the default.
   virtual HBRUSH OnColor(HDC dc);
@@ -63,7 +64,12 @@ class Control : public Window {
   virtual void PaintOnForm(HDC /*formDc*/) {}
 
  protected:
+  // Its window; null when it has none or it could not be made.
   virtual HWND CreateWindowFor(HWND parent, RECT pixels) = 0;
+  // Drawn on the form's surface, it needs no window.
+  virtual bool Windowless() const { return false; }
+  // Whether what it draws is there (a picture's bitmap).
+  virtual bool Ready() const { return true; }
   void ApplyPosition();
   // After a move of a control without a window; `old` is where it was.
   virtual void MovedWithoutWindow(const RECT& /*old*/) {}

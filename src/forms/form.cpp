@@ -31,31 +31,6 @@ constexpr UINT kPlaceBackRequest = WM_APP + 2;
 // And a form's request to itself (PostOwnRequest).
 constexpr UINT kOwnRequest = WM_APP + 20;
 
-const char* RegisterFormClass(WNDPROC proc, bool ownDc, bool icon) {
-  static bool registered[2][2] = {};
-  const char* name = kFormClasses[ownDc][icon];
-  if (registered[ownDc][icon]) return name;
-  WNDCLASSEXA wc{};
-  wc.cbSize = sizeof wc;
-  wc.style = CS_DBLCLKS | (ownDc ? CS_OWNDC : 0u);
-  wc.lpfnWndProc = proc;
-  wc.hInstance = App::Instance();
-  wc.hCursor = LoadCursor(nullptr, IDC_ARROW);
-  if (icon) {
-    wc.hIcon = LoadIconA(App::Instance(), MAKEINTRESOURCEA(1));
-    // Given no small icon, the class makes one itself, tracing the big one
-    // back to its resource: under Wine that cost three times what loading
-    // the small size here does.
-    wc.hIconSm = static_cast<HICON>(LoadImageA(App::Instance(), MAKEINTRESOURCEA(1), IMAGE_ICON,
-                                               GetSystemMetrics(SM_CXSMICON),
-                                               GetSystemMetrics(SM_CYSMICON), LR_DEFAULTCOLOR));
-  }
-  wc.lpszClassName = name;
-  RegisterClassExA(&wc);
-  registered[ownDc][icon] = true;
-  return name;
-}
-
 DWORD StyleFor(const FormLayout& layout) {
   DWORD style = WS_CLIPCHILDREN;
   switch (layout.border) {
@@ -174,11 +149,43 @@ HFONT Form::Font(const FontStyle& style) {
   return fonts_.back().font.get();
 }
 
-void Form::Load() { LoadWindow(LoadAs::Modeless); }
+bool Form::RegisterClasses() {
+  static const bool registered = [] {
+    for (const bool ownDc : {false, true}) {
+      for (const bool icon : {false, true}) {
+        WNDCLASSEXA wc{};
+        wc.cbSize = sizeof wc;
+        wc.style = CS_DBLCLKS | (ownDc ? CS_OWNDC : 0u);
+        wc.lpfnWndProc = &Form::WindowProc;
+        wc.hInstance = App::Instance();
+        wc.hCursor = LoadCursor(nullptr, IDC_ARROW);
+        if (icon) {
+          wc.hIcon = LoadIconA(App::Instance(), MAKEINTRESOURCEA(1));
+          // Given no small icon, the class makes one itself, tracing the big
+          // one back to its resource: under Wine that cost three times what
+          // loading the small size here does.
+          wc.hIconSm = static_cast<HICON>(
+              LoadImageA(App::Instance(), MAKEINTRESOURCEA(1), IMAGE_ICON,
+                         GetSystemMetrics(SM_CXSMICON), GetSystemMetrics(SM_CYSMICON),
+                         LR_DEFAULTCOLOR));
+        }
+        wc.lpszClassName = kFormClasses[ownDc][icon];
+        if (!RegisterClassExA(&wc)) return false;
+      }
+    }
+    return true;
+  }();
+  return registered;
+}
 
-void Form::LoadWindow(LoadAs as) {
-  if (state_ != FormState::New && state_ != FormState::Gone) return;
-  const char* windowClass = RegisterFormClass(&Form::WindowProc, layout_.ownDc, layout_.icon);
+bool Form::Load() { return LoadWindow(LoadAs::Modeless); }
+
+bool Form::LoadWindow(LoadAs as) {
+  if (IsLoaded()) return true;
+  if (state_ != FormState::New && state_ != FormState::Gone) return false;  // on its way out
+  // Registered by App::Run; in a test of the layer, here.
+  if (!RegisterClasses()) return false;
+  const char* windowClass = kFormClasses[layout_.ownDc][layout_.icon];
   const DWORD style = StyleFor(layout_);
   const DWORD ex = ExStyleFor(layout_);
   RECT r{0, 0, ToPixelsX(layout_.clientWidth), ToPixelsY(layout_.clientHeight)};
@@ -188,10 +195,13 @@ void Form::LoadWindow(LoadAs as) {
   HWND owner = owner_ && IsWindow(owner_) ? owner_
                : layout_.showInTaskbar    ? nullptr
                                           : App::OwnerWindow();
+  // Without its owner a form meant to stay out of the taskbar would stand
+  // in it on its own, and outlive nothing that should take it along.
+  if (!owner && !layout_.showInTaskbar) return false;
   background_.reset(CreateSolidBrush(ToColorRef(layout_.backColor)));
   if (!CreateOwnWindow(ex, windowClass, layout_.caption, style, ToPixelsX(layout_.left),
                        ToPixelsY(layout_.top), r.right - r.left, r.bottom - r.top, owner, nullptr))
-    return;
+    return false;
   // A window made while a modal form is up takes no input either.
   if (Form* modal = App::InnermostModal(); modal && modal != this && as == LoadAs::Modeless)
     modal->disabledByModal_.DisableAlso(hwnd_);
@@ -210,20 +220,35 @@ void Form::LoadWindow(LoadAs as) {
       DeleteMenu(menu, SC_RESTORE, MF_BYCOMMAND);
     }
   }
-  for (Control* control : controls_) control->Create();
+  // A form is made whole or not at all: one without a control, its picture
+  // or a timer it runs on would look up and not work (a saver without its
+  // timer never moves, nor looks after its windows).
+  for (Control* control : controls_) {
+    if (!control->Create()) return AbandonLoad();
+  }
+  for (Timer* timer : timers_) {
+    if (timer->Enabled() && !timer->Start()) return AbandonLoad();
+  }
   state_ = FormState::Loaded;
   if (layout_.controlBox && layout_.border != BorderStyle::None)
     foreignLoops_ = std::make_unique<ForeignLoopScope>();
   App::FormLoaded(this);
-  for (Timer* timer : timers_) {
-    if (timer->Enabled()) timer->Start();
-  }
   Form_Load();
+  return true;  // made, whatever Form_Load went on to do with it
 }
 
-void Form::Show() {
-  Load();
-  if (!IsLoaded()) return;
+bool Form::AbandonLoad() {
+  for (Timer* timer : timers_) timer->Stop();
+  if (HWND window = hwnd_) {
+    Release();
+    DestroyWindow(window);
+  }
+  return false;
+}
+
+bool Form::Show() {
+  if (!Load()) return false;
+  if (!IsLoaded()) return true;  // unloaded again by its own Form_Load
   int cmd = SW_SHOW;
   if (windowState_ == WindowState::Maximized) cmd = SW_SHOWMAXIMIZED;
   if (windowState_ == WindowState::Minimized) cmd = SW_SHOWMINIMIZED;
@@ -246,6 +271,7 @@ void Form::Show() {
   }
   // The activation alone does not bring the keys under every window manager.
   if (GetActiveWindow() == hwnd_) TakeXFocus();
+  return true;
 }
 
 UnloadResult Form::Unload(UnloadMode mode) {

@@ -31,6 +31,8 @@ enum class UnloadDecision { Proceed, Cancel };
 // Why an unload was asked for.
 enum class UnloadMode { FormControlMenu, Code, AppWindows, TaskManager };
 enum class UnloadResult { Unloaded, Cancelled, NotLoaded };
+// Whether a modal form was up until it closed, or could not be shown.
+enum class ModalResult { Closed, NotShown };
 
 // Where a form is in its life. Every way out runs through the same steps:
 // Loaded, then Unloading and Destroying (an unload of its own), or straight
@@ -104,14 +106,17 @@ class Form : public Window {
   explicit Form(FormLayout layout);
   ~Form() override;
 
-  // Creates the window (hidden) and its controls, then runs Form_Load.
-  // Does nothing when already loaded.
-  void Load();
-  void Show();
+  // Creates the window (hidden), its controls and its timers, then runs
+  // Form_Load; true once the form was made (also when it was loaded
+  // already). A form that cannot be made whole is not made at all: false,
+  // and no window of it is left.
+  [[nodiscard]] bool Load();
+  // Loads it and shows it; false when it could not be made.
+  [[nodiscard]] bool Show();
   // Loads and shows the form, disables the program's other windows, and
   // runs a nested message loop until the form is unloaded or its window is
   // gone; the windows it disabled are enabled again either way.
-  void ShowModal();
+  ModalResult ShowModal();
   // QueryUnload, then Unload and destroy. Unloading a form that is not
   // loaded (or is being unloaded) does nothing.
   UnloadResult Unload(UnloadMode mode = UnloadMode::Code);
@@ -127,6 +132,10 @@ class Form : public Window {
   // The form whose window this is, from the forms layer's own table of live
   // forms; null for any other window.
   static Form* FromWindow(HWND window);
+  // The window classes of forms, registered once: by App::Run, which ends a
+  // run without them; in a test of the layer by the first Load. False when
+  // the system refused one.
+  static bool RegisterClasses();
   // Lets go, as WM_NCDESTROY does, of every form whose window has gone
   // without one reaching it.
   static void SweepGone();
@@ -211,7 +220,8 @@ class Form : public Window {
   LRESULT Default(const WindowMessage& m);
   // A form loaded for ShowModal is not disabled by the modal form up now.
   enum class LoadAs { Modeless, Modal };
-  void LoadWindow(LoadAs as);
+  bool LoadWindow(LoadAs as);
+  bool AbandonLoad();
   LRESULT OnUnloadRequest();
   LRESULT OnPlaceBackRequest();
   LRESULT OnOwnRequest();

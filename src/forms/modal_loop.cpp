@@ -42,14 +42,15 @@ void DisabledWindows::EnableAgain() {
   windows_.clear();
 }
 
-void Form::ShowModal() {
+ModalResult Form::ShowModal() {
   HWND opener = GetActiveWindow();
-  LoadWindow(LoadAs::Modal);
-  if (!IsLoaded()) return;
+  if (!LoadWindow(LoadAs::Modal)) return ModalResult::NotShown;
+  if (!IsLoaded()) return ModalResult::Closed;  // unloaded again by its own Form_Load
   // Every other window of the program stops taking input while this one is up.
   disabledByModal_.DisableOthers(hwnd_);
   App::ModalStarted(this);
-  Show();
+  // Loaded already, it shows.
+  static_cast<void>(Show());
   // A window can also go without a word (Wine destroys a window put into
   // another process's window when that process ends): a thread timer makes
   // the loop look at least this often.
@@ -68,6 +69,7 @@ void Form::ShowModal() {
     HWND active = GetActiveWindow();
     if (!active || !IsWindowVisible(active) || IsKeyboardCarrier(active)) TakeKeyboard(opener);
   }
+  return ModalResult::Closed;
 }
 
 }  // namespace forms

@@ -10,7 +10,7 @@ constexpr char kPictureClass[] = "ZimroPicture";
 
 }  // namespace
 
-ResourceBitmap::ResourceBitmap(int resource) {
+ResourceBitmap::ResourceBitmap(int resource) : resource_(resource) {
   if (!resource) return;
   bitmap_.reset(static_cast<HBITMAP>(LoadImageA(App::Instance(), MAKEINTRESOURCEA(resource),
                                                 IMAGE_BITMAP, 0, 0, LR_CREATEDIBSECTION)));
@@ -47,17 +47,21 @@ PictureBox::PictureBox(Form& form, ControlLayout layout, Options options)
 // only the default handling, as the base leaves the table.
 PictureBox::~PictureBox() = default;
 
-HWND PictureBox::CreateWindowFor(HWND parent, RECT r) {
-  static bool registered = false;
-  if (!registered) {
+bool PictureBox::RegisterWindowClass() {
+  static const bool registered = [] {
     WNDCLASSA wc{};
     wc.lpfnWndProc = &PictureBox::WindowProc;
     wc.hInstance = App::Instance();
     wc.hCursor = LoadCursor(nullptr, IDC_ARROW);
     wc.lpszClassName = kPictureClass;
-    RegisterClassA(&wc);
-    registered = true;
-  }
+    return RegisterClassA(&wc) != 0;
+  }();
+  return registered;
+}
+
+HWND PictureBox::CreateWindowFor(HWND parent, RECT r) {
+  // Registered by App::Run; in a test of the layer, here.
+  if (!RegisterWindowClass()) return nullptr;
   return CreateOwnWindow(0, kPictureClass, "",
                          WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS | (BorderPixels() ? WS_BORDER : 0),
                          r.left, r.top, r.right - r.left, r.bottom - r.top, parent,

@@ -22,11 +22,14 @@ class ResourceBitmap {
   explicit ResourceBitmap(int resource);
   HBITMAP get() const { return bitmap_.get(); }
   SIZE size() const { return size_; }
+  // False when a bitmap was asked for and could not be loaded.
+  bool Loaded() const { return bitmap_ || !resource_; }
   // Fills `area` of a client of size `client`: the bitmap, and the
   // background colour where the bitmap leaves it uncovered.
   void PaintWithBackground(HDC dc, SIZE client, const RECT& area, OleColor back) const;
 
  private:
+  int resource_;
   UniqueBitmap bitmap_;
   SIZE size_{};
 };
@@ -38,6 +41,8 @@ class PictureBox : public Control {
   using Options = PictureOptions;
   PictureBox(Form& form, ControlLayout layout, Options options);
   ~PictureBox() override;
+  // Its window class, registered once (see Form::RegisterClasses).
+  static bool RegisterWindowClass();
 
   // On: hDC() draws into the persistent image (created at the client size).
   // Off: hDC() draws on the window. The image stays and is what the box paints.
@@ -52,6 +57,7 @@ class PictureBox : public Control {
 
  protected:
   HWND CreateWindowFor(HWND parent, RECT pixels) override;
+  bool Ready() const override { return bitmap_.Loaded(); }
 
  private:
   static LRESULT CALLBACK WindowProc(HWND, UINT, WPARAM, LPARAM);

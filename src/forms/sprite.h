@@ -19,6 +19,8 @@ class Sprite : public Control {
 
  protected:
   HWND CreateWindowFor(HWND parent, RECT pixels) override;
+  bool Windowless() const override { return true; }
+  bool Ready() const override { return bitmap_.Loaded(); }
   void MovedWithoutWindow(const RECT& old) override;
 
  private:

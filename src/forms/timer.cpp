@@ -14,10 +14,13 @@ Timer::Timer(Form& owner, UINT intervalMs, bool enabled, std::function<void()> o
 
 Timer::~Timer() { Stop(); }
 
-void Timer::Start() {
-  if (!owner_.hwnd() || interval_ == 0) return;
-  SetTimer(owner_.hwnd(), id_, interval_, nullptr);
-  running_ = true;
+bool Timer::Start() {
+  if (interval_ == 0) return true;  // an interval of 0 is a timer that never ticks
+  if (!owner_.hwnd()) return false;
+  // Marked running only when the system has the timer: Stop would kill a
+  // timer of the same id that somebody else set.
+  running_ = SetTimer(owner_.hwnd(), id_, interval_, nullptr) != 0;
+  return running_;
 }
 
 void Timer::Stop() {
@@ -28,15 +31,10 @@ void Timer::Stop() {
 void Timer::SetEnabled(bool enabled) {
   enabled_ = enabled;
   Stop();
-  if (enabled_ && owner_.IsLoaded()) Start();
-}
-
-void Timer::SetInterval(UINT intervalMs) {
-  interval_ = intervalMs;
-  if (enabled_ && owner_.IsLoaded()) {
-    Stop();
-    Start();
-  }
+  // One that cannot start does not run, and Running says so: its owner goes
+  // on without it (a prompt without its idle close still waits for its
+  // answer, over a saver that stays covering).
+  if (enabled_ && owner_.IsLoaded() && !Start()) return;
 }
 
 }  // namespace forms

@@ -19,12 +19,13 @@ class Timer {
 
   void SetEnabled(bool enabled);
   bool Enabled() const { return enabled_; }
-  void SetInterval(UINT intervalMs);
-  UINT Interval() const { return interval_; }
   UINT_PTR id() const { return id_; }
 
-  // Called by the owning form.
-  void Start();
+  bool Running() const { return running_; }
+
+  // Called by the owning form. False when the system would not set the
+  // timer (or the form has no window); then it does not run.
+  [[nodiscard]] bool Start();
   void Stop();
   void Tick() { if (onTick_) onTick_(); }
 

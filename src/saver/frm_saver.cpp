@@ -15,6 +15,7 @@
 #include "saver/monitor_cover.h"
 #include "saver/monitor_layout.h"
 #include "saver/window_guard.h"
+#include "startup/exit_codes.h"
 #include "startup/program_state.h"
 #include "startup/registry_reader.h"
 #include "startup/rounding.h"
@@ -85,7 +86,9 @@ forms::UnloadDecision FrmSaver::Form_QueryUnload(forms::UnloadMode) {
     // Only while the prompt is up: the saver with the focus lies above the
     // panels, and a strip over them would hide the picture passing there.
     CoverPanels();
-    prompt.ShowModal();
+    // A prompt that cannot be made leaves the password unaccepted: the
+    // saver goes on covering, and the next input asks again.
+    static_cast<void>(prompt.ShowModal());
     prompt_ = nullptr;
   }
   UncoverPanels();
@@ -103,14 +106,17 @@ void FrmSaver::Form_Unload() { Done(); }
 void FrmSaver::Form_Vanished() {
   if (!covering_) return;  // never set up: nothing to come back to
   covering_ = false;
-  Cover();
+  if (Cover()) return;
+  // The gate went with the window, and without one no input can reach the
+  // saver: covers left on the other monitors would be a covered screen
+  // nobody can end. The run ends as one that could not start.
+  FailedToCover();
 }
 
 bool FrmSaver::PromptUp() const { return prompt_ && prompt_->IsLoaded(); }
 
-void FrmSaver::Cover() {
-  Load();
-  if (!IsLoaded()) return;
+bool FrmSaver::Cover() {
+  if (!Load()) return false;
   // A key here only asks the saver to close. Without an input context the
   // first one does not start the input method on the way out: under Wine
   // that came to about 5 ms between the key and the end.
@@ -119,16 +125,17 @@ void FrmSaver::Cover() {
   SetTopmost();
   forms::App::DoEvents();
   SetWindowState(forms::WindowState::Maximized);
-  Show();
+  if (!Show()) return false;
   // A window manager (or a managed window without one) need not honour the
   // maximised state: the window leaves it for the monitor's rectangle, which
   // it sets itself.
   const LONG style = GetWindowLongA(hwnd(), GWL_STYLE);
   if (style & WS_MAXIMIZE) SetWindowLongA(hwnd(), GWL_STYLE, style & ~WS_MAXIMIZE);
   PlaceOver(hwnd(), monitor_);
-  CoverOtherMonitors();
+  if (!CoverOtherMonitors()) return false;
   covering_ = true;
   GiveKeyboard();
+  return true;
 }
 
 void FrmSaver::Form_Click() { RequestUnload(); }
@@ -171,16 +178,18 @@ BOOL CALLBACK AddMonitor(HMONITOR monitor, HDC, LPRECT r, LPARAM out) {
 
 }  // namespace
 
-void FrmSaver::CoverOtherMonitors() {
+bool FrmSaver::CoverOtherMonitors() {
   MonitorAreas areas;
   EnumDisplayMonitors(nullptr, nullptr, &AddMonitor, reinterpret_cast<LPARAM>(&areas));
   for (auto& cover : covers_) cover->Unload();
   covers_.clear();
+  bool all = true;
   for (const PixelRect& rect : CoverRects(areas.monitors, monitor_)) {
     auto cover = std::make_unique<MonitorCover>(*this, rect);
-    cover->ShowCover();
+    all = cover->ShowCover() && all;
     covers_.push_back(std::move(cover));
   }
+  return all;
 }
 
 void FrmSaver::CoverPanels() {
@@ -190,7 +199,8 @@ void FrmSaver::CoverPanels() {
   for (size_t i = 0; i < areas.monitors.size(); ++i) {
     for (const PixelRect& strip : ReservedStrips(areas.monitors[i], areas.work[i])) {
       auto cover = std::make_unique<MonitorCover>(*this, strip, MonitorCover::Kind::Strip);
-      cover->ShowCover();
+      // One that cannot be made now is tried again at the next look.
+      static_cast<void>(cover->ShowCover());
       strips_.push_back(std::move(cover));
     }
   }
@@ -271,7 +281,8 @@ void FrmSaver::Form_OwnRequest() { TakeBackKeyboard(); }
 bool FrmSaver::Form_DisplayChange() {
   monitor_ = PrimaryMonitor();
   PlaceOver(hwnd(), monitor_);
-  CoverOtherMonitors();
+  // A cover that cannot be made now is tried again at the next look.
+  static_cast<void>(CoverOtherMonitors());
   if (!strips_.empty() || PromptUp()) CoverPanels();
   if (HWND answering = AnsweringWindow()) KeepOnTop(answering);
   return true;
@@ -327,7 +338,8 @@ void FrmSaver::KeepCovering() {
   RepairWindow(hwnd(), monitor_, promptUp, lookAtRegion);
   for (auto* covers : {&covers_, &strips_}) {
     for (auto& cover : *covers) {
-      if (!cover->IsLoaded()) cover->ShowCover();  // destroyed by someone else
+      // Destroyed by someone else, or not made before: tried again at every look.
+      if (!cover->IsLoaded()) static_cast<void>(cover->ShowCover());
       if (cover->hwnd()) RepairWindow(cover->hwnd(), cover->Monitor(), promptUp, lookAtRegion);
     }
   }
@@ -434,5 +446,7 @@ void RestoreAfterRun() {
 }
 
 void Done() { forms::App::End(); }
+
+void FailedToCover() { forms::App::End(kExitFormNotMade); }
 
 }  // namespace zimro

@@ -31,7 +31,8 @@ class FrmSaver : public forms::Form {
   void PointerMovedTo(float x, float y);
   // Puts a black cover over every monitor but the one this window covers,
   // replacing the covers there were; none on a single-monitor desktop.
-  void CoverOtherMonitors();
+  // False when one could not be made (the look at the windows tries again).
+  bool CoverOtherMonitors();
   // Puts a black cover over every strip that a panel reserves on any
   // monitor (none without panels), replacing those there were; and takes
   // them away.
@@ -39,8 +40,9 @@ class FrmSaver : public forms::Form {
   void UncoverPanels();
   // Loads the window and covers the screen with it: topmost, maximised and
   // shown, then set over the primary monitor whatever a window manager made
-  // of that, with covers over the other monitors and the keyboard.
-  void Cover();
+  // of that, with covers over the other monitors and the keyboard. False
+  // when the window, its timer, its picture or a cover could not be made.
+  [[nodiscard]] bool Cover();
   // True while the password prompt is up.
   bool PromptUp() const;
   // The one place that decides where the keyboard goes: the prompt or its
@@ -114,5 +116,10 @@ void RestoreAfterRun();
 // The finishing step: RestoreAfterRun (given to the forms layer as its end
 // step), and the end.
 [[noreturn]] void Done();
+// The end of a saver that could not cover the screen, or cover it again:
+// RestoreAfterRun, and the end with kExitFormNotMade. No window of the
+// saver is left (they go with the process), and nothing was behind a gate:
+// a screen it could not cover was never closed.
+[[noreturn]] void FailedToCover();
 
 }  // namespace zimro

@@ -22,15 +22,13 @@ MonitorCover::MonitorCover(FrmSaver& saver, const PixelRect& monitor, Kind kind)
 
 void MonitorCover::Form_Load() { PlaceOver(hwnd(), monitor_); }
 
-void MonitorCover::ShowCover() {
-  if (kind_ == Kind::Monitor) {
-    Show();
-    return;
-  }
+bool MonitorCover::ShowCover() {
+  if (kind_ == Kind::Monitor) return Show();
   // Wine leaves a popup of this size unmanaged as long as it is never
   // activated: no window manager then puts its panels above it.
-  Load();
+  if (!Load()) return false;
   if (IsLoaded()) ShowWindow(hwnd(), SW_SHOWNA);
+  return true;
 }
 
 bool MonitorCover::Form_SetCursor() { return saver_.KeepCursorBare(); }

@@ -14,8 +14,9 @@ class MonitorCover : public forms::Form {
   enum class Kind { Monitor, Strip };
   MonitorCover(FrmSaver& saver, const PixelRect& monitor, Kind kind = Kind::Monitor);
   const PixelRect& Monitor() const { return monitor_; }
-  // Shows it, a strip without ever activating it.
-  void ShowCover();
+  // Shows it, a strip without ever activating it; false when it could not
+  // be made.
+  bool ShowCover();
 
  protected:
   void Form_Load() override;

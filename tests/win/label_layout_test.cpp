@@ -48,7 +48,7 @@ int Measure() {
   };
   int overflowing = 0;
   for (auto& [form, labels] : forms) {
-    form->Load();
+    EXPECT_TRUE(form->Load());
     for (const LabelRow& row : labels) {
       RECT client{};
       GetClientRect(row.label->hwnd(), &client);
