@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "forms/form.h"
+#include "forms/gdi.h"
 #include "forms/picture_box.h"
 #include "forms/command_line.h"
 #include "forms/system_messages.h"
@@ -243,9 +244,8 @@ void TakeKeyboard(HWND window) {
 
 // A process keeps the display density it started with, so it is read once.
 static float TwipsPerPixel(int axis) {
-  HDC dc = GetDC(nullptr);
-  const int dpi = GetDeviceCaps(dc, axis);
-  ReleaseDC(nullptr, dc);
+  const WindowDC screen = ScreenDC();
+  const int dpi = screen ? GetDeviceCaps(screen.get(), axis) : 0;
   return dpi > 0 ? 1440.0f / static_cast<float>(dpi) : 15.0f;
 }
 

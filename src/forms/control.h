@@ -50,7 +50,6 @@ class Control : public Window {
   // control does around them (a password box's mark on its own requests).
   virtual std::string Text() const;
   virtual void SetText(const std::string& text);
-  OleColor ForeColor() const { return foreColor_; }
   void SetForeColor(OleColor color);
   OleColor BackColor() const { return backColor_; }
 

@@ -14,9 +14,10 @@ bool FontInstalled(const char* face) {
   query.lfCharSet = DEFAULT_CHARSET;
   lstrcpynA(query.lfFaceName, face, LF_FACESIZE);
   bool found = false;
-  HDC screen = GetDC(nullptr);
-  EnumFontFamiliesExA(screen, &query, &NoteFamily, reinterpret_cast<LPARAM>(&found), 0);
-  ReleaseDC(nullptr, screen);
+  // Without the screen's DC no face counts as installed: the stand-ins and
+  // the font mapper take over.
+  if (WindowDC screen = ScreenDC())
+    EnumFontFamiliesExA(screen.get(), &query, &NoteFamily, reinterpret_cast<LPARAM>(&found), 0);
   return found;
 }
 
@@ -53,12 +54,12 @@ LOGFONTA FontOf(const char* face, int pixels, bool bold) {
 bool Scalable(const char* face) {
   const LOGFONTA lf = FontOf(face, 16, false);
   UniqueFont font(CreateFontIndirectA(&lf));
-  HDC screen = GetDC(nullptr);
-  HGDIOBJ old = SelectObject(screen, font.get());
+  WindowDC screen = ScreenDC();
   TEXTMETRICA metrics{};
-  GetTextMetricsA(screen, &metrics);
-  SelectObject(screen, old);
-  ReleaseDC(nullptr, screen);
+  if (screen) {
+    SelectedObject selected = Select(screen.get(), font.get());
+    GetTextMetricsA(screen.get(), &metrics);
+  }
   return (metrics.tmPitchAndFamily & (TMPF_VECTOR | TMPF_TRUETYPE)) != 0;
 }
 
@@ -77,12 +78,12 @@ constexpr char kSample[] = "abcdefghijklmnopqrstuvwxyz ABCDEFGHIJKLMNOPQRSTUVWXY
 int SampleWidth(const char* face, int pixels, bool bold) {
   const LOGFONTA lf = FontOf(face, pixels, bold);
   UniqueFont font(CreateFontIndirectA(&lf));
-  HDC screen = GetDC(nullptr);
-  HGDIOBJ old = SelectObject(screen, font.get());
+  WindowDC screen = ScreenDC();
   SIZE size{};
-  GetTextExtentPoint32A(screen, kSample, static_cast<int>(sizeof kSample - 1), &size);
-  SelectObject(screen, old);
-  ReleaseDC(nullptr, screen);
+  if (screen) {
+    SelectedObject selected = Select(screen.get(), font.get());
+    GetTextExtentPoint32A(screen.get(), kSample, static_cast<int>(sizeof kSample - 1), &size);
+  }
   return size.cx;
 }
 
@@ -101,9 +102,11 @@ int MsSansSerifSampleWidth(int pixels, bool bold) {
 }  // namespace
 
 UniqueFont CreateFontFor(const FontStyle& style) {
-  HDC screen = GetDC(nullptr);
-  const int dpi = GetDeviceCaps(screen, LOGPIXELSY);
-  ReleaseDC(nullptr, screen);
+  WindowDC screen = ScreenDC();
+  // Without the screen's DC, the density the layouts were made at.
+  const int caps = screen ? GetDeviceCaps(screen.get(), LOGPIXELSY) : 0;
+  const int dpi = caps > 0 ? caps : kLayoutDpi;
+  screen.reset();
   const auto pixelsAt = [&style](int density) {
     return static_cast<int>(std::lround(style.points * static_cast<float>(density) / 72.0f));
   };

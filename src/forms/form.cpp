@@ -9,6 +9,7 @@
 
 #include "forms/command_button.h"
 #include "forms/label.h"
+#include "forms/private_messages.h"
 #include "forms/timer.h"
 #include "forms/system_messages.h"
 #include "forms/x_focus.h"
@@ -23,13 +24,6 @@ namespace {
 // way to the screen, which the full-screen saver, never showing it, spares.
 constexpr const char* kFormClasses[2][2] = {{"ZimroBareForm", "ZimroForm"},
                                             {"ZimroBareOwnDcForm", "ZimroOwnDcForm"}};
-// A posted request to unload, run from the message loop; honoured only
-// while the form has one pending.
-constexpr UINT kUnloadRequest = WM_APP + 1;
-// Likewise a request to put the window back where the program placed it.
-constexpr UINT kPlaceBackRequest = WM_APP + 2;
-// And a form's request to itself (PostOwnRequest).
-constexpr UINT kOwnRequest = WM_APP + 20;
 
 DWORD StyleFor(const FormLayout& layout) {
   DWORD style = WS_CLIPCHILDREN;

@@ -29,7 +29,7 @@ enum class BorderStyle { None, FixedSingle, Sizable, FixedDialog };
 enum class WindowState { Normal, Minimized, Maximized };
 enum class UnloadDecision { Proceed, Cancel };
 // Why an unload was asked for.
-enum class UnloadMode { FormControlMenu, Code, AppWindows, TaskManager };
+enum class UnloadMode { FormControlMenu, Code, AppWindows };
 enum class UnloadResult { Unloaded, Cancelled, NotLoaded };
 // Whether a modal form was up until it closed, or could not be shown.
 enum class ModalResult { Closed, NotShown };

@@ -50,14 +50,14 @@ HWND Label::CreateWindowFor(HWND parent, RECT r) {
   if (!g_staticProc) g_staticProc = previous;
   if (autoSize_) {
     // An auto-sized label is exactly as large as its one line of text.
-    HDC dc = GetDC(w);
-    HGDIOBJ old = SelectObject(dc, font());
-    RECT text{0, 0, 0, 0};
-    DrawTextA(dc, layout().caption, -1, &text, DT_CALCRECT | DT_SINGLELINE);
-    const int width = LineWidth(dc, layout().caption);
-    SelectObject(dc, old);
-    ReleaseDC(w, dc);
-    SetWindowPos(w, nullptr, 0, 0, width, text.bottom, SWP_NOMOVE | SWP_NOZORDER);
+    // Unmeasured, it keeps the size of its layout.
+    if (WindowDC dc = ClientDC(w)) {
+      SelectedObject selected = Select(dc.get(), font());
+      RECT text{0, 0, 0, 0};
+      DrawTextA(dc.get(), layout().caption, -1, &text, DT_CALCRECT | DT_SINGLELINE);
+      const int width = LineWidth(dc.get(), layout().caption);
+      SetWindowPos(w, nullptr, 0, 0, width, text.bottom, SWP_NOMOVE | SWP_NOZORDER);
+    }
   }
   return w;
 }
@@ -186,8 +186,6 @@ LRESULT CALLBACK Label::WindowProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lP
   }
   return CallWindowProcA(platform, hwnd, msg, wParam, lParam);
 }
-
-HBRUSH Label::OnColor(HDC dc) { return Control::OnColor(dc); }
 
 
 char Label::AccessKey() const {

@@ -19,7 +19,6 @@ class Label : public Control {
  public:
   Label(Form& form, ControlLayout layout, bool autoSize = false,
         LabelAlignment alignment = LabelAlignment::Left);
-  HBRUSH OnColor(HDC dc) override;
   // The character after a single "&" in the caption, upper-cased; 0 when
   // the caption has none. It moves the focus to the control declared next.
   char AccessKey() const;

@@ -8,7 +8,6 @@
 #include "password/pass_change.h"
 #include "preview/control_form.h"
 #include "saver/frm_saver.h"
-#include "saver/monitor_cover.h"
 #include "setup/configuration.h"
 #include "startup/program_state.h"
 #include "startup/rounding.h"
