@@ -1,9 +1,9 @@
 #include "forms/window.h"
 
+#include <algorithm>
 #include <vector>
 
 #include "forms/app.h"
-#include "forms/system_messages.h"
 
 namespace forms {
 namespace {
@@ -41,7 +41,13 @@ Window* Window::Of(HWND window, WindowRole role) {
 
 Window* Window::Receive(HWND window, UINT msg, LPARAM lParam, WindowRole role) {
   if (Window* known = Of(window, role)) return known;
-  if (msg != WM_NCCREATE || !lParam || SentByAnotherThread()) return nullptr;
+  if (msg != WM_NCCREATE || !lParam) return nullptr;
+  // Only while a window of ours is being made is there anything to take
+  // over; the creation guard has dropped a WM_NCCREATE that is no window's
+  // first by then. No test of the sender here: our own creation, made while
+  // the thread answers a message another program sent, looks sent too.
+  const auto waiting = [](const Entry& e) { return !e.window; };
+  if (std::none_of(Table().begin(), Table().end(), waiting)) return nullptr;
   const void* named = reinterpret_cast<const CREATESTRUCTA*>(lParam)->lpCreateParams;
   for (Entry& e : Table()) {
     if (e.window || e.object != named || e.object->role_ != role) continue;
