@@ -5,6 +5,8 @@
 #include <vector>
 
 #include "forms/form.h"
+#include "forms/gdi.h"
+#include "forms/picture_box.h"
 #include "forms/command_line.h"
 #include "forms/system_messages.h"
 #include "forms/window_layer.h"
@@ -16,7 +18,6 @@ namespace forms {
 struct App::State {
   HINSTANCE instance = nullptr;
   HWND owner = nullptr;
-  bool ownerClassRegistered = false;
   std::string title;
   std::vector<Form*> loaded;
   std::vector<Form*> modal;
@@ -37,8 +38,6 @@ App::State& App::state() {
 
 namespace {
 constexpr char kOwnerClass[] = "ZimroApplication";
-// The exit code of a run that could not guard its thread.
-constexpr int kUnguarded = 4;
 }  // namespace
 
 void App::RunEndStep() {
@@ -81,18 +80,21 @@ LRESULT CALLBACK App::OwnerProc(HWND window, UINT msg, WPARAM wParam, LPARAM lPa
   return DefWindowProcA(window, msg, wParam, lParam);
 }
 
-HWND App::CreateOwner() {
-  State& s = state();
-  if (!s.ownerClassRegistered) {
+bool App::RegisterOwnerClass() {
+  static const bool registered = [] {
     WNDCLASSA wc{};
     wc.lpfnWndProc = &OwnerProc;
-    wc.hInstance = s.instance;
+    wc.hInstance = Instance();
     wc.lpszClassName = kOwnerClass;
-    RegisterClassA(&wc);
-    s.ownerClassRegistered = true;
-  }
-  return CreateWindowExA(0, kOwnerClass, s.title.c_str(), WS_POPUP, 0, 0, 0, 0, nullptr,
-                         nullptr, s.instance, nullptr);
+    return RegisterClassA(&wc) != 0;
+  }();
+  return registered;
+}
+
+HWND App::CreateOwner() {
+  if (!RegisterOwnerClass()) return nullptr;
+  return CreateWindowExA(0, kOwnerClass, state().title.c_str(), WS_POPUP, 0, 0, 0, 0, nullptr,
+                         nullptr, Instance(), nullptr);
 }
 
 int App::Run(HINSTANCE instance, const char* title, void (*main)()) {
@@ -102,12 +104,18 @@ int App::Run(HINSTANCE instance, const char* title, void (*main)()) {
   // Before the first window, so that every window is guarded from its
   // creation on. Unguarded, the program would run with its gate open to
   // any program that forges a destruction: it does not run at all.
-  if (!GuardSystemMessages()) return kUnguarded;
+  if (!GuardSystemMessages()) return kExitUnguarded;
   SetGoneWindowSweep([] {
     WindowLayer::SweepGone();
     Form::SweepGone();
   });
+  // Every class once, before any window: a run that could make some of its
+  // windows and not others would stop halfway, maybe over a covered screen.
+  if (!RegisterOwnerClass() || !Form::RegisterClasses() || !PictureBox::RegisterWindowClass())
+    return kExitNoWindowClasses;
+  // The forms kept out of the taskbar have no window to belong to without it.
   s.owner = CreateOwner();
+  if (!s.owner) return kExitNoOwnerWindow;
   main();
   s.mainReturned = true;
   if (!s.loaded.empty()) RunLoop([] { return true; });
@@ -129,8 +137,6 @@ HWND App::OwnerWindow() {
   return owner;
 }
 
-const std::string& App::Title() { return state().title; }
-
 void App::DoEvents() {
   RunDeferred();
   MSG msg;
@@ -149,7 +155,14 @@ void App::RunLoop(const std::function<bool()>& running) {
   RunDeferred();
   while (!state().quitting && running()) {
     const BOOL got = GetMessageA(&msg, nullptr, 0, 0);
-    if (got <= 0) continue;  // a quit: ours ends the loop above, anyone else's is dropped
+    if (got == -1) {
+      // No message and no quit: the loop goes on, and waits for one rather
+      // than asking again at once. Ending here would end the saver past its
+      // gate; spinning would hold a processor for as long as it lasts.
+      WaitMessage();
+      continue;
+    }
+    if (got == 0) continue;  // a quit: ours ends the loop above, anyone else's is dropped
     if (DropQueued(msg, true)) continue;
     if (!PreTranslate(msg)) {
       TranslateMessage(&msg);
@@ -159,9 +172,9 @@ void App::RunLoop(const std::function<bool()>& running) {
   }
 }
 
-void App::End() {
+void App::End(int exitCode) {
   RunEndStep();
-  ExitProcess(0);
+  ExitProcess(static_cast<UINT>(exitCode));
 }
 
 void App::AtEnd(void (*step)()) { state().atEnd = step; }
@@ -231,9 +244,8 @@ void TakeKeyboard(HWND window) {
 
 // A process keeps the display density it started with, so it is read once.
 static float TwipsPerPixel(int axis) {
-  HDC dc = GetDC(nullptr);
-  const int dpi = GetDeviceCaps(dc, axis);
-  ReleaseDC(nullptr, dc);
+  const WindowDC screen = ScreenDC();
+  const int dpi = screen ? GetDeviceCaps(screen.get(), axis) : 0;
   return dpi > 0 ? 1440.0f / static_cast<float>(dpi) : 15.0f;
 }
 

@@ -10,6 +10,14 @@ namespace forms {
 
 class Form;
 
+// The exit codes of a run that the forms layer ends before it starts: one
+// whose thread could not be guarded (it would run with its gate open to any
+// program that forges a destruction), one without its window classes, and
+// one without the hidden window that owns its forms.
+inline constexpr int kExitUnguarded = 4;
+inline constexpr int kExitNoWindowClasses = 5;
+inline constexpr int kExitNoOwnerWindow = 6;
+
 class App {
  public:
   // Runs `main` once, then dispatches messages until no form is loaded.
@@ -18,7 +26,6 @@ class App {
   // The hidden window that owns forms kept out of the taskbar. It refuses to
   // be closed, and is made again should it be gone all the same.
   static HWND OwnerWindow();
-  static const std::string& Title();
   // Processes the window messages pending now, once.
   static void DoEvents();
   // Dispatches messages while `running` holds and the program has not ended.
@@ -27,7 +34,7 @@ class App {
   static void RunLoop(const std::function<bool()>& running);
   // Ends the program at once, without unloading anything, after the steps
   // given to AtEnd.
-  [[noreturn]] static void End();
+  [[noreturn]] static void End(int exitCode = 0);
   // What every end of the program must undo (at most one step; a later one
   // replaces it). It runs once, whichever way the program ends through its
   // own code.
@@ -59,6 +66,7 @@ class App {
   static void QuitWhenIdle();
   static void RunDeferred();
   static LRESULT CALLBACK OwnerProc(HWND, UINT, WPARAM, LPARAM);
+  static bool RegisterOwnerClass();
   static HWND CreateOwner();
 };
 

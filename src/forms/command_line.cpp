@@ -3,7 +3,6 @@
 #include <cstddef>
 
 namespace forms {
-
 namespace {
 
 bool IsBlank(char c) { return c == ' ' || c == '\t'; }

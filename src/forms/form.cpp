@@ -7,7 +7,10 @@
 #include <utility>
 #include <vector>
 
-#include "forms/controls.h"
+#include "forms/command_button.h"
+#include "forms/label.h"
+#include "forms/private_messages.h"
+#include "forms/timer.h"
 #include "forms/system_messages.h"
 #include "forms/x_focus.h"
 
@@ -21,47 +24,6 @@ namespace {
 // way to the screen, which the full-screen saver, never showing it, spares.
 constexpr const char* kFormClasses[2][2] = {{"ZimroBareForm", "ZimroForm"},
                                             {"ZimroBareOwnDcForm", "ZimroOwnDcForm"}};
-// A posted request to unload, run from the message loop; honoured only
-// while the form has one pending.
-constexpr UINT kUnloadRequest = WM_APP + 1;
-// Likewise a request to put the window back where the program placed it.
-constexpr UINT kPlaceBackRequest = WM_APP + 2;
-
-// The live forms by window: a window procedure finds its form here and
-// nowhere else (a window's user data is anybody's to overwrite).
-// Never destroyed: forms held in statics may go after this file's statics.
-std::vector<std::pair<HWND, Form*>>& g_live = *new std::vector<std::pair<HWND, Form*>>;
-// The form whose CreateWindowEx is running, for its WM_NCCREATE.
-Form* g_creating = nullptr;
-
-void Forget(HWND window) {
-  std::erase_if(g_live, [window](const auto& entry) { return entry.first == window; });
-}
-
-const char* RegisterFormClass(WNDPROC proc, bool ownDc, bool icon) {
-  static bool registered[2][2] = {};
-  const char* name = kFormClasses[ownDc][icon];
-  if (registered[ownDc][icon]) return name;
-  WNDCLASSEXA wc{};
-  wc.cbSize = sizeof wc;
-  wc.style = CS_DBLCLKS | (ownDc ? CS_OWNDC : 0u);
-  wc.lpfnWndProc = proc;
-  wc.hInstance = App::Instance();
-  wc.hCursor = LoadCursor(nullptr, IDC_ARROW);
-  if (icon) {
-    wc.hIcon = LoadIconA(App::Instance(), MAKEINTRESOURCEA(1));
-    // Given no small icon, the class makes one itself, tracing the big one
-    // back to its resource: under Wine that cost three times what loading
-    // the small size here does.
-    wc.hIconSm = static_cast<HICON>(LoadImageA(App::Instance(), MAKEINTRESOURCEA(1), IMAGE_ICON,
-                                               GetSystemMetrics(SM_CXSMICON),
-                                               GetSystemMetrics(SM_CYSMICON), LR_DEFAULTCOLOR));
-  }
-  wc.lpszClassName = name;
-  RegisterClassExA(&wc);
-  registered[ownDc][icon] = true;
-  return name;
-}
 
 DWORD StyleFor(const FormLayout& layout) {
   DWORD style = WS_CLIPCHILDREN;
@@ -84,44 +46,32 @@ DWORD ExStyleFor(const FormLayout& layout) {
 
 int ShiftState() {
   int shift = 0;
-  if (GetKeyState(VK_SHIFT) < 0) shift |= 1;
-  if (GetKeyState(VK_CONTROL) < 0) shift |= 2;
-  if (GetKeyState(VK_MENU) < 0) shift |= 4;
+  if (GetKeyState(VK_SHIFT) < 0) shift |= kShiftKey;
+  if (GetKeyState(VK_CONTROL) < 0) shift |= kCtrlKey;
+  if (GetKeyState(VK_MENU) < 0) shift |= kAltKey;
   return shift;
 }
 
 int Buttons(WPARAM keys) {
   int button = 0;
-  if (keys & MK_LBUTTON) button |= 1;
-  if (keys & MK_RBUTTON) button |= 2;
-  if (keys & MK_MBUTTON) button |= 4;
+  if (keys & MK_LBUTTON) button |= kLeftButton;
+  if (keys & MK_RBUTTON) button |= kRightButton;
+  if (keys & MK_MBUTTON) button |= kMiddleButton;
   return button;
 }
 
-// The windows a modal form disables, so that it enables exactly those again.
-struct DisableCollect {
-  HWND self;
-  std::vector<HWND>* disabled;
-};
+int SideButton(WPARAM wParam) {
+  return GET_XBUTTON_WPARAM(wParam) == XBUTTON1 ? kSideButton1 : kSideButton2;
+}
 
-BOOL CALLBACK DisableOne(HWND window, LPARAM param) {
-  auto* collect = reinterpret_cast<DisableCollect*>(param);
-  if (window != collect->self && !IsKeyboardCarrier(window) && IsWindowEnabled(window) &&
-      IsWindowVisible(window)) {
-    EnableWindow(window, FALSE);
-    collect->disabled->push_back(window);
-  }
-  return TRUE;
+MouseEvent MouseAt(int buttons, LPARAM at) {
+  return {buttons, ShiftState(), static_cast<float>(GET_X_LPARAM(at)) * Screen::TwipsPerPixelX(),
+          static_cast<float>(GET_Y_LPARAM(at)) * Screen::TwipsPerPixelY()};
 }
 
 }  // namespace
 
-int ToPixelsX(float twips) { return static_cast<int>(std::lround(twips / Screen::TwipsPerPixelX())); }
-int ToPixelsY(float twips) { return static_cast<int>(std::lround(twips / Screen::TwipsPerPixelY())); }
-float ToTwipsX(int pixels) { return static_cast<float>(pixels) * Screen::TwipsPerPixelX(); }
-float ToTwipsY(int pixels) { return static_cast<float>(pixels) * Screen::TwipsPerPixelY(); }
-
-Form::Form(FormLayout layout) : layout_(layout) {}
+Form::Form(FormLayout layout) : Window(WindowRole::Form), layout_(layout) {}
 
 Form::~Form() {
   // The derived form and its controls are gone already: its window gets only
@@ -129,53 +79,43 @@ Form::~Form() {
   App::ForgetDeferred(this);
   if (hwnd_) {
     for (Timer* timer : timers_) timer->Stop();
-    ReenableOthers();
-    HWND window = std::exchange(hwnd_, nullptr);
-    Forget(window);
+    disabledByModal_.EnableAgain();
+    HWND window = hwnd_;
+    Release();
     DestroyWindow(window);
   }
-  if (g_creating == this) g_creating = nullptr;
   foreignLoops_.reset();
-  if (std::exchange(loaded_, false)) App::FormUnloaded(this);
+  if (IsLoaded()) {
+    state_ = FormState::Gone;
+    App::FormUnloaded(this);
+  }
 }
 
 void Form::SweepGone() {
-  std::vector<Form*> gone;
-  for (const auto& [window, form] : g_live) {
-    if (!IsWindow(window)) gone.push_back(form);
-  }
-  for (Form* form : gone) {
+  for (Window* gone : Window::Gone(WindowRole::Form)) {
+    auto* form = static_cast<Form*>(gone);
     if (FromWindow(form->hwnd_) == form) form->WindowGone();
   }
 }
 
 Form* Form::FromWindow(HWND window) {
-  if (!window) return nullptr;
-  for (const auto& entry : g_live) {
-    if (entry.first == window) return entry.second;
-  }
-  return nullptr;
+  return static_cast<Form*>(Window::Of(window, WindowRole::Form));
 }
 
 void Form::WindowGone() {
   if (!hwnd_) return;
-  Forget(hwnd_);
-  hwnd_ = nullptr;
-  unloadPending_ = false;  // its message went with the window
-  if (!loaded_ || unloading_) return;
+  Release();
+  // A request posted to it went with the window.
+  ownRequestPending_ = false;
+  if (state_ == FormState::UnloadRequested) state_ = FormState::Loaded;
+  if (state_ != FormState::Loaded) return;
   // Destroyed by someone else: the form is unloaded all the same.
-  loaded_ = false;
+  state_ = FormState::Gone;
   foreignLoops_.reset();
   for (Timer* timer : timers_) timer->Stop();
-  ReenableOthers();
+  disabledByModal_.EnableAgain();
   App::FormUnloaded(this);
   App::Defer(this, [this] { Form_Vanished(); });
-}
-
-void Form::DisableAlso(HWND window) {
-  if (!IsWindowEnabled(window)) return;
-  EnableWindow(window, FALSE);
-  disabledByModal_.push_back(window);
 }
 
 void Form::Add(Control* control) { controls_.push_back(control); }
@@ -192,102 +132,6 @@ bool Form::IsLabel(const Control* control) const {
 
 void Form::Add(Timer* timer) { timers_.push_back(timer); }
 
-static int CALLBACK NoteFamily(const LOGFONTA*, const TEXTMETRICA*, DWORD, LPARAM found) {
-  *reinterpret_cast<bool*>(found) = true;
-  return 0;  // one is enough
-}
-
-bool FontInstalled(const char* face) {
-  LOGFONTA query{};
-  query.lfCharSet = DEFAULT_CHARSET;
-  lstrcpynA(query.lfFaceName, face, LF_FACESIZE);
-  bool found = false;
-  HDC screen = GetDC(nullptr);
-  EnumFontFamiliesExA(screen, &query, &NoteFamily, reinterpret_cast<LPARAM>(&found), 0);
-  ReleaseDC(nullptr, screen);
-  return found;
-}
-
-namespace {
-
-// For a face that is missing and names no stand-in of its own: the faces
-// Wine ships, then sans faces that other systems bring.
-constexpr const char* kStandInFaces[] = {"MS Sans Serif",   "Tahoma",      "Microsoft Sans Serif",
-                                         "Arial",           "Liberation Sans", "Nimbus Sans",
-                                         "DejaVu Sans"};
-
-// The first of them this system has, looked for once.
-const char* StandInFace() {
-  static const char* const chosen = [] {
-    for (const char* face : kStandInFaces)
-      if (FontInstalled(face)) return face;
-    return static_cast<const char*>(nullptr);
-  }();
-  return chosen;
-}
-
-LOGFONTA FontOf(const char* face, int pixels, bool bold) {
-  LOGFONTA lf{};
-  lf.lfHeight = -pixels;
-  lf.lfWeight = bold ? FW_BOLD : FW_NORMAL;
-  lf.lfCharSet = DEFAULT_CHARSET;
-  lf.lfQuality = DEFAULT_QUALITY;
-  lstrcpynA(lf.lfFaceName, face, LF_FACESIZE);
-  return lf;
-}
-
-// Whether an installed face draws at every size, as an outline face does,
-// rather than at the few sizes of a bitmap face.
-bool Scalable(const char* face) {
-  const LOGFONTA lf = FontOf(face, 16, false);
-  UniqueFont font(CreateFontIndirectA(&lf));
-  HDC screen = GetDC(nullptr);
-  HGDIOBJ old = SelectObject(screen, font.get());
-  TEXTMETRICA metrics{};
-  GetTextMetricsA(screen, &metrics);
-  SelectObject(screen, old);
-  ReleaseDC(nullptr, screen);
-  return (metrics.tmPitchAndFamily & (TMPF_VECTOR | TMPF_TRUETYPE)) != 0;
-}
-
-// The first of them that is installed and scalable, looked for once.
-const char* ScalableStandInFace() {
-  static const char* const chosen = [] {
-    for (const char* face : kStandInFaces)
-      if (FontInstalled(face) && Scalable(face)) return face;
-    return static_cast<const char*>(nullptr);
-  }();
-  return chosen;
-}
-
-constexpr char kSample[] = "abcdefghijklmnopqrstuvwxyz ABCDEFGHIJKLMNOPQRSTUVWXYZ 0123456789";
-
-int SampleWidth(const char* face, int pixels, bool bold) {
-  const LOGFONTA lf = FontOf(face, pixels, bold);
-  UniqueFont font(CreateFontIndirectA(&lf));
-  HDC screen = GetDC(nullptr);
-  HGDIOBJ old = SelectObject(screen, font.get());
-  SIZE size{};
-  GetTextExtentPoint32A(screen, kSample, static_cast<int>(sizeof kSample - 1), &size);
-  SelectObject(screen, old);
-  ReleaseDC(nullptr, screen);
-  return size.cx;
-}
-
-// The density the layouts were made at.
-constexpr int kLayoutDpi = 96;
-
-// How wide the sample is in MS Sans Serif at 96 DPI, the face the layouts
-// were made with: a bitmap face, it grows in steps of pixel height.
-int MsSansSerifSampleWidth(int pixels, bool bold) {
-  const int step = pixels < 13 ? 0 : pixels < 16 ? 1 : pixels < 32 ? 2 : 3;
-  constexpr int kRegular[] = {389, 481, 581, 1162};
-  constexpr int kBold[] = {453, 545, 645, 1226};
-  return bold ? kBold[step] : kRegular[step];
-}
-
-}  // namespace
-
 HFONT Form::Font(const FontStyle& style) {
   for (auto& cached : fonts_) {
     if (std::string_view(cached.style.face) == style.face && cached.style.points == style.points &&
@@ -295,40 +139,47 @@ HFONT Form::Font(const FontStyle& style) {
       return cached.font.get();
   }
   if (style.standIn && !FontInstalled(style.face)) return Font(*style.standIn);
-  HDC screen = GetDC(nullptr);
-  const int dpi = GetDeviceCaps(screen, LOGPIXELSY);
-  ReleaseDC(nullptr, screen);
-  const auto pixelsAt = [&style](int density) {
-    return static_cast<int>(std::lround(style.points * static_cast<float>(density) / 72.0f));
-  };
-  int pixels = pixelsAt(dpi);
-  const char* face = style.face;
-  // The layouts were made at 96 DPI. A bitmap face has sizes for one density
-  // only: at another its nearest size is far from the layout's scale (MS Sans
-  // Serif gave 12 pt at 144 DPI the height of 12 pt at 96), and text that
-  // small wraps otherwise, so a scalable face stands in there.
-  const bool missing = !FontInstalled(face);
-  const bool unscaled = !missing && dpi != kLayoutDpi && !Scalable(face);
-  const char* standIn = dpi == kLayoutDpi ? StandInFace() : ScalableStandInFace();
-  if ((missing || unscaled) && standIn) {
-    face = standIn;
-    if (lstrcmpiA(style.face, "MS Sans Serif") == 0) {
-      // No wider than the face the layout was made for at this density's
-      // scale, with a margin: a face's widths vary with the text, and the
-      // boxes leave little room (a label fits itself the rest of the way).
-      const int limit =
-          MsSansSerifSampleWidth(pixelsAt(kLayoutDpi), style.bold) * dpi / kLayoutDpi * 97 / 100;
-      while (pixels > 6 && SampleWidth(face, pixels, style.bold) > limit) --pixels;
-    }
-  }
-  const LOGFONTA lf = FontOf(face, pixels, style.bold);
-  fonts_.push_back({style, UniqueFont(CreateFontIndirectA(&lf))});
+  fonts_.push_back({style, CreateFontFor(style)});
   return fonts_.back().font.get();
 }
 
-void Form::Load() {
-  if (loaded_ || unloading_) return;
-  const char* windowClass = RegisterFormClass(&Form::WindowProc, layout_.ownDc, layout_.icon);
+bool Form::RegisterClasses() {
+  static const bool registered = [] {
+    for (const bool ownDc : {false, true}) {
+      for (const bool icon : {false, true}) {
+        WNDCLASSEXA wc{};
+        wc.cbSize = sizeof wc;
+        wc.style = CS_DBLCLKS | (ownDc ? CS_OWNDC : 0u);
+        wc.lpfnWndProc = &Form::WindowProc;
+        wc.hInstance = App::Instance();
+        wc.hCursor = LoadCursor(nullptr, IDC_ARROW);
+        if (icon) {
+          wc.hIcon = LoadIconA(App::Instance(), MAKEINTRESOURCEA(1));
+          // Given no small icon, the class makes one itself, tracing the big
+          // one back to its resource: under Wine that cost three times what
+          // loading the small size here does.
+          wc.hIconSm = static_cast<HICON>(
+              LoadImageA(App::Instance(), MAKEINTRESOURCEA(1), IMAGE_ICON,
+                         GetSystemMetrics(SM_CXSMICON), GetSystemMetrics(SM_CYSMICON),
+                         LR_DEFAULTCOLOR));
+        }
+        wc.lpszClassName = kFormClasses[ownDc][icon];
+        if (!RegisterClassExA(&wc)) return false;
+      }
+    }
+    return true;
+  }();
+  return registered;
+}
+
+bool Form::Load() { return LoadWindow(LoadAs::Modeless); }
+
+bool Form::LoadWindow(LoadAs as) {
+  if (IsLoaded()) return true;
+  if (state_ != FormState::New && state_ != FormState::Gone) return false;  // on its way out
+  // Registered by App::Run; in a test of the layer, here.
+  if (!RegisterClasses()) return false;
+  const char* windowClass = kFormClasses[layout_.ownDc][layout_.icon];
   const DWORD style = StyleFor(layout_);
   const DWORD ex = ExStyleFor(layout_);
   RECT r{0, 0, ToPixelsX(layout_.clientWidth), ToPixelsY(layout_.clientHeight)};
@@ -338,19 +189,16 @@ void Form::Load() {
   HWND owner = owner_ && IsWindow(owner_) ? owner_
                : layout_.showInTaskbar    ? nullptr
                                           : App::OwnerWindow();
+  // Without its owner a form meant to stay out of the taskbar would stand
+  // in it on its own, and outlive nothing that should take it along.
+  if (!owner && !layout_.showInTaskbar) return false;
   background_.reset(CreateSolidBrush(ToColorRef(layout_.backColor)));
-  g_creating = this;
-  HWND created = CreateWindowExA(ex, windowClass, layout_.caption, style, ToPixelsX(layout_.left),
-                                 ToPixelsY(layout_.top), r.right - r.left, r.bottom - r.top,
-                                 owner, nullptr, App::Instance(), nullptr);
-  g_creating = nullptr;
-  if (!created || hwnd_ != created) {
-    if (created) DestroyWindow(created);
-    return;
-  }
+  if (!CreateOwnWindow(ex, windowClass, layout_.caption, style, ToPixelsX(layout_.left),
+                       ToPixelsY(layout_.top), r.right - r.left, r.bottom - r.top, owner, nullptr))
+    return false;
   // A window made while a modal form is up takes no input either.
-  if (Form* modal = App::InnermostModal(); modal && modal != this && !becomingModal_)
-    modal->DisableAlso(hwnd_);
+  if (Form* modal = App::InnermostModal(); modal && modal != this && as == LoadAs::Modeless)
+    modal->disabledByModal_.DisableAlso(hwnd_);
   if (layout_.centred) {
     RECT outer{};
     GetWindowRect(hwnd_, &outer);
@@ -366,20 +214,35 @@ void Form::Load() {
       DeleteMenu(menu, SC_RESTORE, MF_BYCOMMAND);
     }
   }
-  for (Control* control : controls_) control->Create();
-  loaded_ = true;
+  // A form is made whole or not at all: one without a control, its picture
+  // or a timer it runs on would look up and not work (a saver without its
+  // timer never moves, nor looks after its windows).
+  for (Control* control : controls_) {
+    if (!control->Create()) return AbandonLoad();
+  }
+  for (Timer* timer : timers_) {
+    if (timer->Enabled() && !timer->Start()) return AbandonLoad();
+  }
+  state_ = FormState::Loaded;
   if (layout_.controlBox && layout_.border != BorderStyle::None)
     foreignLoops_ = std::make_unique<ForeignLoopScope>();
   App::FormLoaded(this);
-  for (Timer* timer : timers_) {
-    if (timer->Enabled()) timer->Start();
-  }
   Form_Load();
+  return true;  // made, whatever Form_Load went on to do with it
 }
 
-void Form::Show() {
-  Load();
-  if (!loaded_) return;
+bool Form::AbandonLoad() {
+  for (Timer* timer : timers_) timer->Stop();
+  if (HWND window = hwnd_) {
+    Release();
+    DestroyWindow(window);
+  }
+  return false;
+}
+
+bool Form::Show() {
+  if (!Load()) return false;
+  if (!IsLoaded()) return true;  // unloaded again by its own Form_Load
   int cmd = SW_SHOW;
   if (windowState_ == WindowState::Maximized) cmd = SW_SHOWMAXIMIZED;
   if (windowState_ == WindowState::Minimized) cmd = SW_SHOWMINIMIZED;
@@ -402,76 +265,41 @@ void Form::Show() {
   }
   // The activation alone does not bring the keys under every window manager.
   if (GetActiveWindow() == hwnd_) TakeXFocus();
-}
-
-void Form::ShowModal() {
-  HWND opener = GetActiveWindow();
-  becomingModal_ = true;
-  Load();
-  becomingModal_ = false;
-  if (!loaded_) return;
-  // Every other window of the program stops taking input while this one is up.
-  DisableOthers();
-  App::ModalStarted(this);
-  Show();
-  // A window can also go without a word (Wine destroys a window put into
-  // another process's window when that process ends): a thread timer makes
-  // the loop look at least this often.
-  const UINT_PTR watch = SetTimer(nullptr, 0, 250, nullptr);
-  App::RunLoop([this] {
-    if (hwnd_ && !IsWindow(hwnd_)) WindowGone();
-    return loaded_;
-  });
-  if (watch) KillTimer(nullptr, watch);
-  App::ModalEnded(this);
-  ReenableOthers();
-  // A form unloaded hands the activation back as the system does it; one
-  // whose window went without a word may leave it with nobody, or with the
-  // keyboard's carrier, which the system takes for the next window in line.
-  if (opener && opener != hwnd_ && IsWindow(opener) && IsWindowEnabled(opener)) {
-    HWND active = GetActiveWindow();
-    if (!active || !IsWindowVisible(active) || IsKeyboardCarrier(active)) TakeKeyboard(opener);
-  }
-}
-
-void Form::DisableOthers() {
-  DisableCollect collect{hwnd_, &disabledByModal_};
-  EnumThreadWindows(GetCurrentThreadId(), &DisableOne, reinterpret_cast<LPARAM>(&collect));
-}
-
-void Form::ReenableOthers() {
-  for (HWND w : disabledByModal_) {
-    if (IsWindow(w)) EnableWindow(w, TRUE);
-  }
-  disabledByModal_.clear();
+  return true;
 }
 
 UnloadResult Form::Unload(UnloadMode mode) {
-  if (!loaded_ || unloading_) return UnloadResult::NotLoaded;
+  const auto unloadable = [this] {
+    return state_ == FormState::Loaded || state_ == FormState::UnloadRequested;
+  };
+  if (!unloadable()) return UnloadResult::NotLoaded;
   if (Form_QueryUnload(mode) == UnloadDecision::Cancel) return UnloadResult::Cancelled;
-  if (!loaded_ || unloading_) return UnloadResult::NotLoaded;  // unloaded meanwhile
-  unloading_ = true;
+  if (!unloadable()) return UnloadResult::NotLoaded;  // unloaded meanwhile
+  state_ = FormState::Unloading;
   for (Timer* timer : timers_) timer->Stop();
   Form_Unload();
   // Give the input back before this window goes, so activation returns to
   // the window that had it.
-  ReenableOthers();
-  loaded_ = false;
+  disabledByModal_.EnableAgain();
+  state_ = FormState::Destroying;
   foreignLoops_.reset();
   // The handle stays valid through the destruction; WM_NCDESTROY clears it.
-  if (hwnd_ && !DestroyWindow(hwnd_)) {
-    Forget(hwnd_);
-    hwnd_ = nullptr;
-  }
-  unloading_ = false;
+  if (hwnd_ && !DestroyWindow(hwnd_)) Release();
+  state_ = FormState::Gone;
   App::FormUnloaded(this);
   return UnloadResult::Unloaded;
 }
 
 void Form::RequestUnload() {
-  if (!loaded_ || unloadPending_) return;
-  unloadPending_ = true;
+  if (state_ != FormState::Loaded) return;
+  state_ = FormState::UnloadRequested;
   PostMessageA(hwnd_, kUnloadRequest, 0, 0);
+}
+
+bool Form::PostOwnRequest() {
+  if (!hwnd_ || std::exchange(ownRequestPending_, true)) return false;
+  PostMessageA(hwnd_, kOwnRequest, 0, 0);
+  return true;
 }
 
 float Form::Left() const {
@@ -635,12 +463,7 @@ LRESULT CALLBACK Form::WindowProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lPa
   // A form's caption is its own: the saver's is the mark a second start
   // looks for.
   if (msg == WM_SETTEXT && SentByAnotherThread()) return FALSE;
-  Form* form = FromWindow(hwnd);
-  if (!form && msg == WM_NCCREATE && g_creating && !g_creating->hwnd_) {
-    form = std::exchange(g_creating, nullptr);
-    form->hwnd_ = hwnd;
-    g_live.emplace_back(hwnd, form);
-  }
+  auto* form = static_cast<Form*>(Window::Receive(hwnd, msg, lParam, WindowRole::Form));
   if (!form) return DefWindowProcA(hwnd, msg, wParam, lParam);
   if (msg == WM_NCDESTROY) {
     form->WindowGone();
@@ -650,149 +473,131 @@ LRESULT CALLBACK Form::WindowProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lPa
 }
 
 LRESULT Form::HandleMessage(UINT msg, WPARAM wParam, LPARAM lParam) {
-  LRESULT result = 0;
   if (msg == WM_DISPLAYCHANGE) Screen::DisplayChanged();
   NoteXFocusMessage(hwnd_, msg, wParam, lParam);
   NotePlacement(msg, lParam);
-  if (OnMessage(msg, wParam, lParam, result)) return result;
-  const float tx = Screen::TwipsPerPixelX(), ty = Screen::TwipsPerPixelY();
+  const WindowMessage m{msg, wParam, lParam};
+  if (LRESULT result = 0; Form_Filter(m, result)) return result;
+  const auto dc = reinterpret_cast<HDC>(wParam);
+  const auto from = reinterpret_cast<HWND>(lParam);
+  const int key = static_cast<int>(wParam);
+  // A handler whose call ends in a comma answers with what follows it.
   switch (msg) {
-    case kUnloadRequest:
-      // Posted by anyone else, it is only a number.
-      if (std::exchange(unloadPending_, false)) Unload(UnloadMode::Code);
-      return 0;
-    case kPlaceBackRequest:
-      if (std::exchange(placeBackPending_, false) && loaded_) MoveTo(placeBackTo_.x, placeBackTo_.y);
-      return 0;
-    case WM_CLOSE:
-      Unload(UnloadMode::FormControlMenu);
-      return 0;
-    case WM_ERASEBKGND: {
-      RECT r;
-      GetClientRect(hwnd_, &r);
-      FillRect(reinterpret_cast<HDC>(wParam), &r, background_.get());
-      return 1;
-    }
-    case WM_PAINT: {
-      {
-        PaintScope paint(hwnd_);
-        Paint(paint.dc());
-      }
-      Form_Paint();
-      return 0;
-    }
+    case kUnloadRequest: return OnUnloadRequest();
+    case kPlaceBackRequest: return OnPlaceBackRequest();
+    case kOwnRequest: return OnOwnRequest();
+    case WM_CLOSE: return Unload(UnloadMode::FormControlMenu), 0;
+    case WM_ERASEBKGND: return OnEraseBackground(dc);
+    case WM_PAINT: return OnPaint();
     case WM_CTLCOLORSTATIC:
     case WM_CTLCOLORBTN:
-    case WM_CTLCOLOREDIT: {
-      auto* control = Find(GetDlgCtrlID(reinterpret_cast<HWND>(lParam)));
-      if (HBRUSH brush = control ? control->OnColor(reinterpret_cast<HDC>(wParam)) : nullptr)
-        return reinterpret_cast<LRESULT>(brush);
-      break;
-    }
-    case WM_COMMAND:
-      OnCommand(LOWORD(wParam), HIWORD(wParam), reinterpret_cast<HWND>(lParam));
-      return 0;
-    case DM_GETDEFID:
-      return defaultButton_ ? MAKELRESULT(defaultButton_->id(), DC_HASDEFID) : 0;
-    case WM_GETMINMAXINFO:
-      if (layout_.border == BorderStyle::None) {
-        // A borderless form maximises over its whole monitor.
-        auto* info = reinterpret_cast<MINMAXINFO*>(lParam);
-        HMONITOR monitor = MonitorFromWindow(hwnd_, MONITOR_DEFAULTTOPRIMARY);
-        MONITORINFO mi{sizeof mi};
-        if (GetMonitorInfoA(monitor, &mi)) {
-          info->ptMaxPosition = {0, 0};
-          info->ptMaxSize = {mi.rcMonitor.right - mi.rcMonitor.left,
-                             mi.rcMonitor.bottom - mi.rcMonitor.top};
-          info->ptMaxTrackSize = info->ptMaxSize;
-        }
-        return 0;
-      }
-      break;
-    case WM_TIMER:
-      for (Timer* timer : timers_) {
-        if (timer->id() == wParam) {
-          timer->Tick();
-          return 0;
-        }
-      }
-      break;
-    case WM_KEYDOWN:
-      Form_KeyDown(static_cast<int>(wParam), ShiftState());
-      return 0;
-    case WM_SYSKEYDOWN:
-      Form_KeyDown(static_cast<int>(wParam), ShiftState());
-      // The system still sees Alt combinations, so Alt+F4 arrives as a close.
-      break;
-    case WM_CHAR:
-      Form_KeyPress(static_cast<int>(wParam));
-      return 0;
-    case WM_LBUTTONDOWN:
-    case WM_RBUTTONDOWN:
-    case WM_MBUTTONDOWN: {
-      const int button = msg == WM_LBUTTONDOWN ? 1 : msg == WM_RBUTTONDOWN ? 2 : 4;
-      if (msg == WM_LBUTTONDOWN) mouseDown_ = true;
-      Form_MouseDown(button, ShiftState(), static_cast<float>(GET_X_LPARAM(lParam)) * tx,
-                     static_cast<float>(GET_Y_LPARAM(lParam)) * ty);
-      return 0;
-    }
-    case WM_XBUTTONDOWN:
-      Form_MouseDown(GET_XBUTTON_WPARAM(wParam) == XBUTTON1 ? 8 : 16, ShiftState(),
-                     static_cast<float>(GET_X_LPARAM(lParam)) * tx,
-                     static_cast<float>(GET_Y_LPARAM(lParam)) * ty);
-      return TRUE;
-    case WM_LBUTTONDBLCLK:
-    case WM_RBUTTONDBLCLK:
-    case WM_MBUTTONDBLCLK:
-      Form_DblClick(msg == WM_LBUTTONDBLCLK ? 1 : msg == WM_RBUTTONDBLCLK ? 2 : 4);
-      return 0;
-    case WM_XBUTTONDBLCLK:
-      Form_DblClick(GET_XBUTTON_WPARAM(wParam) == XBUTTON1 ? 8 : 16);
-      return TRUE;
-    case WM_LBUTTONUP:
-      if (std::exchange(mouseDown_, false)) Form_Click();
-      return 0;
-    case WM_MOUSEMOVE:
-      Form_MouseMove(Buttons(wParam), ShiftState(), static_cast<float>(GET_X_LPARAM(lParam)) * tx,
-                     static_cast<float>(GET_Y_LPARAM(lParam)) * ty);
-      return 0;
-    default:
-      break;
+    case WM_CTLCOLOREDIT: return OnControlColor(dc, from, m);
+    case WM_COMMAND: return OnCommand(LOWORD(wParam), HIWORD(wParam), from), 0;
+    case DM_GETDEFID: return defaultButton_ ? MAKELRESULT(defaultButton_->id(), DC_HASDEFID) : 0;
+    case WM_GETMINMAXINFO: return OnGetMinMaxInfo(reinterpret_cast<MINMAXINFO*>(lParam), m);
+    case WM_TIMER: return OnTimer(wParam, m);
+    case WM_KEYDOWN: return Form_KeyDown(key, ShiftState()), 0;
+    // The system still sees Alt combinations, so Alt+F4 arrives as a close.
+    case WM_SYSKEYDOWN: return Form_KeyDown(key, ShiftState()), Default(m);
+    case WM_CHAR: return Form_KeyPress(key), 0;
+    case WM_LBUTTONDOWN: return OnButtonDown(kLeftButton, lParam);
+    case WM_RBUTTONDOWN: return OnButtonDown(kRightButton, lParam);
+    case WM_MBUTTONDOWN: return OnButtonDown(kMiddleButton, lParam);
+    case WM_XBUTTONDOWN: return OnButtonDown(SideButton(wParam), lParam), TRUE;
+    case WM_LBUTTONDBLCLK: return Form_DblClick(MouseAt(kLeftButton, lParam)), 0;
+    case WM_RBUTTONDBLCLK: return Form_DblClick(MouseAt(kRightButton, lParam)), 0;
+    case WM_MBUTTONDBLCLK: return Form_DblClick(MouseAt(kMiddleButton, lParam)), 0;
+    case WM_XBUTTONDBLCLK: return Form_DblClick(MouseAt(SideButton(wParam), lParam)), TRUE;
+    case WM_LBUTTONUP: return OnLeftButtonUp();
+    case WM_MOUSEMOVE: return Form_MouseMove(MouseAt(Buttons(wParam), lParam)), 0;
+    case WM_ACTIVATEAPP: return Form_ActivateApp(wParam != FALSE, DWORD(lParam)), Default(m);
+    case WM_ACTIVATE: return Form_Activate(LOWORD(wParam) != WA_INACTIVE), Default(m);
+    case WM_DISPLAYCHANGE: return Form_DisplayChange() ? 0 : Default(m);
+    case WM_QUERYENDSESSION: return Form_QueryEndSession() ? TRUE : FALSE;
+    case WM_ENDSESSION: return Form_EndSession() ? 0 : Default(m);
+    case WM_SETCURSOR: return Form_SetCursor() ? TRUE : Default(m);
+    case WM_MOUSEACTIVATE: return Form_MouseActivates() ? Default(m) : MA_NOACTIVATE;
+    default: return Default(m);
   }
-  return DefWindowProcA(hwnd_, msg, wParam, lParam);
 }
 
-Timer::Timer(Form& owner, UINT intervalMs, bool enabled, std::function<void()> onTick)
-    : owner_(owner), interval_(intervalMs), enabled_(enabled),
-      id_(static_cast<UINT_PTR>(owner.NextControlId())), onTick_(std::move(onTick)) {
-  owner_.Add(this);
+LRESULT Form::Default(const WindowMessage& m) {
+  return DefWindowProcA(hwnd_, m.msg, m.wParam, m.lParam);
 }
 
-Timer::~Timer() { Stop(); }
-
-void Timer::Start() {
-  if (!owner_.hwnd() || interval_ == 0) return;
-  SetTimer(owner_.hwnd(), id_, interval_, nullptr);
-  running_ = true;
+// Posted by anyone else, each of these is only a number.
+LRESULT Form::OnUnloadRequest() {
+  if (state_ != FormState::UnloadRequested) return 0;
+  state_ = FormState::Loaded;
+  Unload(UnloadMode::Code);
+  return 0;
 }
 
-void Timer::Stop() {
-  if (running_ && owner_.hwnd()) KillTimer(owner_.hwnd(), id_);
-  running_ = false;
+LRESULT Form::OnPlaceBackRequest() {
+  if (std::exchange(placeBackPending_, false) && IsLoaded()) MoveTo(placeBackTo_.x, placeBackTo_.y);
+  return 0;
 }
 
-void Timer::SetEnabled(bool enabled) {
-  enabled_ = enabled;
-  Stop();
-  if (enabled_ && owner_.IsLoaded()) Start();
+LRESULT Form::OnOwnRequest() {
+  if (std::exchange(ownRequestPending_, false)) Form_OwnRequest();
+  return 0;
 }
 
-void Timer::SetInterval(UINT intervalMs) {
-  interval_ = intervalMs;
-  if (enabled_ && owner_.IsLoaded()) {
-    Stop();
-    Start();
+LRESULT Form::OnEraseBackground(HDC dc) {
+  RECT r;
+  GetClientRect(hwnd_, &r);
+  FillRect(dc, &r, background_.get());
+  return 1;
+}
+
+LRESULT Form::OnPaint() {
+  {
+    PaintScope paint(hwnd_);
+    Paint(paint.dc());
   }
+  Form_Paint();
+  return 0;
+}
+
+LRESULT Form::OnControlColor(HDC dc, HWND control, const WindowMessage& m) {
+  Control* found = Find(GetDlgCtrlID(control));
+  if (HBRUSH brush = found ? found->OnColor(dc) : nullptr) return reinterpret_cast<LRESULT>(brush);
+  return Default(m);
+}
+
+// A borderless form maximises over its whole monitor.
+LRESULT Form::OnGetMinMaxInfo(MINMAXINFO* info, const WindowMessage& m) {
+  if (layout_.border != BorderStyle::None) return Default(m);
+  HMONITOR monitor = MonitorFromWindow(hwnd_, MONITOR_DEFAULTTOPRIMARY);
+  MONITORINFO mi{sizeof mi};
+  if (GetMonitorInfoA(monitor, &mi)) {
+    info->ptMaxPosition = {0, 0};
+    info->ptMaxSize = {mi.rcMonitor.right - mi.rcMonitor.left,
+                       mi.rcMonitor.bottom - mi.rcMonitor.top};
+    info->ptMaxTrackSize = info->ptMaxSize;
+  }
+  return 0;
+}
+
+LRESULT Form::OnTimer(UINT_PTR id, const WindowMessage& m) {
+  for (Timer* timer : timers_) {
+    if (timer->id() == id) {
+      timer->Tick();
+      return 0;
+    }
+  }
+  return Default(m);
+}
+
+LRESULT Form::OnButtonDown(int button, LPARAM at) {
+  if (button == kLeftButton) mouseDown_ = true;
+  Form_MouseDown(MouseAt(button, at));
+  return 0;
+}
+
+LRESULT Form::OnLeftButtonUp() {
+  if (std::exchange(mouseDown_, false)) Form_Click();
+  return 0;
 }
 
 }  // namespace forms

@@ -10,8 +10,12 @@
 #include <vector>
 
 #include "forms/app.h"
+#include "forms/font_choice.h"
 #include "forms/gdi.h"
+#include "forms/modal_loop.h"
 #include "forms/place_back.h"
+#include "forms/twips.h"
+#include "forms/window.h"
 
 namespace forms {
 
@@ -25,20 +29,49 @@ enum class BorderStyle { None, FixedSingle, Sizable, FixedDialog };
 enum class WindowState { Normal, Minimized, Maximized };
 enum class UnloadDecision { Proceed, Cancel };
 // Why an unload was asked for.
-enum class UnloadMode { FormControlMenu, Code, AppWindows, TaskManager };
+enum class UnloadMode { FormControlMenu, Code, AppWindows };
 enum class UnloadResult { Unloaded, Cancelled, NotLoaded };
+// Whether a modal form was up until it closed, or could not be shown.
+enum class ModalResult { Closed, NotShown };
 
-struct FontStyle {
-  const char* face = "MS Sans Serif";
-  float points = 8.25f;
-  bool bold = false;
-  // Used where `face` is not installed, and may have stand-ins of its own;
-  // without one the font mapper picks the nearest face, which need not fit.
-  const FontStyle* standIn = nullptr;
+// Where a form is in its life. Every way out runs through the same steps:
+// Loaded, then Unloading and Destroying (an unload of its own), or straight
+// to Gone (its window destroyed by someone else). A form that is Gone can
+// be loaded again.
+enum class FormState {
+  New,              // no window yet, or Load is making it
+  Loaded,           // its window valid and in the table of live windows
+  UnloadRequested,  // loaded, with an unload posted to run from the loop
+  Unloading,        // QueryUnload let it go and Form_Unload runs: still loaded
+  Destroying,       // its window is being destroyed, valid until WM_NCDESTROY
+  Gone,             // its window gone
 };
 
-// Whether a font family of exactly this name is installed.
-bool FontInstalled(const char* face);
+// Mouse buttons, as a set where several can be held.
+enum MouseButton : int {
+  kLeftButton = 1,
+  kRightButton = 2,
+  kMiddleButton = 4,
+  kSideButton1 = 8,
+  kSideButton2 = 16,
+};
+// The Shift, Ctrl and Alt keys held, as a set.
+enum ShiftKey : int { kShiftKey = 1, kCtrlKey = 2, kAltKey = 4 };
+
+struct MouseEvent {
+  int buttons;  // MouseButton: the one pressed, or for a move those held
+  int shift;    // ShiftKey
+  float x, y;   // twips, in the client area
+};
+
+// A message as the window got it, for a unit of policy above the forms layer
+// that decides on messages themselves (a guard over a window's place); a
+// form passes it on without reading it.
+struct WindowMessage {
+  UINT msg;
+  WPARAM wParam;
+  LPARAM lParam;
+};
 
 struct FormLayout {
   const char* caption = "";
@@ -68,21 +101,22 @@ struct LineLayout {
   OleColor color = 0x80000008;  // window text
 };
 
-class Form {
+class Form : public Window {
  public:
   explicit Form(FormLayout layout);
-  virtual ~Form();
-  Form(const Form&) = delete;
-  Form& operator=(const Form&) = delete;
+  ~Form() override;
 
-  // Creates the window (hidden) and its controls, then runs Form_Load.
-  // Does nothing when already loaded.
-  void Load();
-  void Show();
+  // Creates the window (hidden), its controls and its timers, then runs
+  // Form_Load; true once the form was made (also when it was loaded
+  // already). A form that cannot be made whole is not made at all: false,
+  // and no window of it is left.
+  [[nodiscard]] bool Load();
+  // Loads it and shows it; false when it could not be made.
+  [[nodiscard]] bool Show();
   // Loads and shows the form, disables the program's other windows, and
   // runs a nested message loop until the form is unloaded or its window is
   // gone; the windows it disabled are enabled again either way.
-  void ShowModal();
+  ModalResult ShowModal();
   // QueryUnload, then Unload and destroy. Unloading a form that is not
   // loaded (or is being unloaded) does nothing.
   UnloadResult Unload(UnloadMode mode = UnloadMode::Code);
@@ -90,12 +124,18 @@ class Form {
   // handler that asks; repeated requests before it runs are one request.
   void RequestUnload();
 
-  bool IsLoaded() const { return loaded_; }
-  // Valid from window creation until WM_NCDESTROY, whoever destroys it.
-  HWND hwnd() const { return hwnd_; }
+  bool IsLoaded() const {
+    return state_ == FormState::Loaded || state_ == FormState::UnloadRequested ||
+           state_ == FormState::Unloading;
+  }
+  FormState state() const { return state_; }
   // The form whose window this is, from the forms layer's own table of live
   // forms; null for any other window.
   static Form* FromWindow(HWND window);
+  // The window classes of forms, registered once: by App::Run, which ends a
+  // run without them; in a test of the layer by the first Load. False when
+  // the system refused one.
+  static bool RegisterClasses();
   // Lets go, as WM_NCDESTROY does, of every form whose window has gone
   // without one reaching it.
   static void SweepGone();
@@ -143,21 +183,57 @@ class Form {
   virtual void Form_Click() {}
   virtual void Form_KeyDown(int /*keyCode*/, int /*shift*/) {}
   virtual void Form_KeyPress(int /*keyAscii*/) {}
-  // button: 1 left, 2 right, 4 middle, 8 and 16 the side buttons.
-  virtual void Form_MouseDown(int /*button*/, int /*shift*/, float /*x*/, float /*y*/) {}
+  virtual void Form_MouseDown(const MouseEvent&) {}
   // A second press of a button soon after the first, in place of its
   // Form_MouseDown.
-  virtual void Form_DblClick(int /*button*/) {}
-  virtual void Form_MouseMove(int /*button*/, int /*shift*/, float /*x*/, float /*y*/) {}
-  // For messages a derived form must see first; return true when handled.
-  virtual bool OnMessage(UINT /*msg*/, WPARAM, LPARAM, LRESULT& /*result*/) { return false; }
+  virtual void Form_DblClick(const MouseEvent&) {}
+  virtual void Form_MouseMove(const MouseEvent&) {}
+  // The program (`active`) or another one (whose thread is `otherThread`)
+  // takes the activation.
+  virtual void Form_ActivateApp(bool /*active*/, DWORD /*otherThread*/) {}
+  virtual void Form_Activate(bool /*active*/) {}
+  // The display mode changed; true when the form has dealt with it, and
+  // the platform's handling is left out.
+  virtual bool Form_DisplayChange() { return false; }
+  // Whether the session may end.
+  virtual bool Form_QueryEndSession() { return true; }
+  // True when the form has dealt with the end of the session.
+  virtual bool Form_EndSession() { return false; }
+  // The pointer over the window; true when the form has set its shape.
+  virtual bool Form_SetCursor() { return false; }
+  // A click on an inactive window: whether it activates it.
+  virtual bool Form_MouseActivates() { return true; }
+  // Runs from the loop after PostOwnRequest; a post of its number by anyone
+  // else finds none pending.
+  virtual void Form_OwnRequest() {}
+  // Sees every message first, for the policy that a form forwards it to;
+  // true when that answered it with `result`.
+  virtual bool Form_Filter(const WindowMessage&, LRESULT& /*result*/) { return false; }
+
+  // Asks for Form_OwnRequest from the message loop; requests before it runs
+  // are one request. True when this call asked.
+  bool PostOwnRequest();
 
  private:
   static LRESULT CALLBACK WindowProc(HWND, UINT, WPARAM, LPARAM);
   LRESULT HandleMessage(UINT msg, WPARAM wParam, LPARAM lParam);
+  LRESULT Default(const WindowMessage& m);
+  // A form loaded for ShowModal is not disabled by the modal form up now.
+  enum class LoadAs { Modeless, Modal };
+  bool LoadWindow(LoadAs as);
+  bool AbandonLoad();
+  LRESULT OnUnloadRequest();
+  LRESULT OnPlaceBackRequest();
+  LRESULT OnOwnRequest();
+  LRESULT OnEraseBackground(HDC dc);
+  LRESULT OnPaint();
+  LRESULT OnControlColor(HDC dc, HWND control, const WindowMessage& m);
+  LRESULT OnGetMinMaxInfo(MINMAXINFO* info, const WindowMessage& m);
+  LRESULT OnTimer(UINT_PTR id, const WindowMessage& m);
+  LRESULT OnButtonDown(int button, LPARAM at);
+  LRESULT OnLeftButtonUp();
   // WM_NCDESTROY, or the window found gone: the one place the handle goes.
   void WindowGone();
-  void DisableAlso(HWND window);
   void Paint(HDC dc);
   void OnCommand(int id, int code, HWND control);
   // The default button's frame, as a dialog keeps it.
@@ -167,24 +243,21 @@ class Form {
   // A move the program did not make, seen in the moment after the show.
   void NotePlacement(UINT msg, LPARAM lParam);
   bool HandleAccessKey(const MSG& msg);
-  void DisableOthers();
-  void ReenableOthers();
   Control* Find(int id) const;
   bool IsLabel(const Control* control) const;
 
   FormLayout layout_;
-  HWND hwnd_ = nullptr;
   HWND owner_ = nullptr;
-  bool loaded_ = false;
-  bool unloading_ = false;
-  bool unloadPending_ = false;
+  FormState state_ = FormState::New;
+  bool ownRequestPending_ = false;
   // Where a window manager moved the window as it was shown, the program
   // puts it back once (see PlaceBack); the put-back runs from the loop.
   PlaceBack placeBack_;
   ScreenPoint placeBackTo_{};
   bool placeBackPending_ = false;
   bool movingSelf_ = false;
-  bool becomingModal_ = false;
+  // The left button went down on the form and has not come up: an input
+  // fact for Form_Click, not a step of the form's life.
   bool mouseDown_ = false;
   WindowState windowState_ = WindowState::Normal;
   int nextId_ = 100;
@@ -201,45 +274,10 @@ class Form {
   };
   std::vector<CachedFont> fonts_;
   UniqueBrush background_;
-  std::vector<HWND> disabledByModal_;
+  DisabledWindows disabledByModal_;
   // Held while loaded by a form with a window menu, whose loop (and that of
   // a move or size by the mouse) is the system's.
   std::unique_ptr<ForeignLoopScope> foreignLoops_;
 };
-
-// A timer owned by a form; its Win32 timer lives while the form is loaded
-// and the timer is enabled.
-class Timer {
- public:
-  Timer(Form& owner, UINT intervalMs, bool enabled, std::function<void()> onTick);
-  ~Timer();
-  Timer(const Timer&) = delete;
-  Timer& operator=(const Timer&) = delete;
-
-  void SetEnabled(bool enabled);
-  bool Enabled() const { return enabled_; }
-  void SetInterval(UINT intervalMs);
-  UINT Interval() const { return interval_; }
-  UINT_PTR id() const { return id_; }
-
-  // Called by the owning form.
-  void Start();
-  void Stop();
-  void Tick() { if (onTick_) onTick_(); }
-
- private:
-  Form& owner_;
-  UINT interval_;
-  bool enabled_;
-  UINT_PTR id_;
-  std::function<void()> onTick_;
-  bool running_ = false;
-};
-
-// Pixels <-> twips at the screen's scale; rounding happens here only.
-int ToPixelsX(float twips);
-int ToPixelsY(float twips);
-float ToTwipsX(int pixels);
-float ToTwipsY(int pixels);
 
 }  // namespace forms

@@ -29,6 +29,8 @@ using SelectedObject = unique_handle<HGDIOBJ, RestoreObjectDeleter>;
 inline WindowDC ClientDC(HWND window) {
   return WindowDC(::GetDC(window), ReleaseDcDeleter{window});
 }
+// The whole screen's DC, for measuring.
+inline WindowDC ScreenDC() { return ClientDC(nullptr); }
 inline SelectedObject Select(HDC dc, HGDIOBJ object) {
   return SelectedObject(::SelectObject(dc, object), RestoreObjectDeleter{dc});
 }

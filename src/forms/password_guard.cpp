@@ -1,8 +1,5 @@
 #include "forms/password_guard.h"
 
-#include <algorithm>
-#include <vector>
-
 namespace forms {
 namespace {
 
@@ -17,10 +14,6 @@ struct QueueHook {
   int boxes = 0;
 };
 QueueHook queueHook;
-
-// The boxes under a guard, known to the program alone: the mark on the box
-// is for the queue hook, and any program can set a mark.
-std::vector<HWND> guardedBoxes;
 
 LRESULT CALLBACK OnGetMessage(int code, WPARAM removal, LPARAM lParam) {
   if (code == HC_ACTION) {
@@ -81,10 +74,8 @@ PasswordGuard::~PasswordGuard() { Detach(); }
 
 void PasswordGuard::Attach(HWND box) {
   Detach();
-  if (!box || std::find(guardedBoxes.begin(), guardedBoxes.end(), box) != guardedBoxes.end() ||
-      !Join(box))
-    return;
-  guardedBoxes.push_back(box);
+  if (!box || forms::Window::Of(box, WindowRole::PasswordBox) || !Join(box)) return;
+  held_.Adopt(box);
   SetPropA(box, kGuardedProp, box);
   HoldQueueHook();
 }
@@ -97,7 +88,7 @@ void PasswordGuard::Detach() {
 }
 
 void PasswordGuard::WindowGone(HWND box) {
-  std::erase(guardedBoxes, box);
+  held_.Release();
   ReleaseQueueHook();
   if (IsWindow(box)) RemovePropA(box, kGuardedProp);
 }

@@ -6,6 +6,7 @@
 // to the clipboard, which every program can read, by any message or key.
 #include <windows.h>
 
+#include "forms/window.h"
 #include "forms/window_layer.h"
 
 namespace forms {
@@ -43,6 +44,15 @@ class PasswordGuard : private WindowLayer {
   void EditKey(HWND box, WPARAM key);
   void Detach();
 
+  // The box's entry in the program's table of windows, which says it has a
+  // guard: the mark on the box is for the queue hook, and any program can
+  // set a mark.
+  struct Held : Window {
+    Held() : Window(WindowRole::PasswordBox) {}
+    using Window::Adopt;
+    using Window::Release;
+  };
+  Held held_;
   mutable int ownRequests_ = 0;
 };
 

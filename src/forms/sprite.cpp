@@ -3,6 +3,9 @@
 #include <algorithm>
 #include <cstdlib>
 
+#include "forms/form.h"
+#include "forms/twips.h"
+
 namespace forms {
 
 Sprite::Sprite(Form& form, ControlLayout layout, Options options)

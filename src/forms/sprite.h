@@ -4,7 +4,7 @@
 // Wine a form repainted on every tick of a fast timer loses pointer input).
 #include <windows.h>
 
-#include "forms/controls.h"
+#include "forms/picture_box.h"
 #include "forms/gdi.h"
 
 namespace forms {
@@ -19,6 +19,8 @@ class Sprite : public Control {
 
  protected:
   HWND CreateWindowFor(HWND parent, RECT pixels) override;
+  bool Windowless() const override { return true; }
+  bool Ready() const override { return bitmap_.Loaded(); }
   void MovedWithoutWindow(const RECT& old) override;
 
  private:

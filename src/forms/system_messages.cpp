@@ -2,6 +2,8 @@
 
 #include <unordered_map>
 
+#include "forms/private_messages.h"
+
 namespace forms {
 namespace {
 
@@ -27,10 +29,6 @@ struct Guard {
   std::unordered_map<HWND, Filtered>& windows = *new std::unordered_map<HWND, Filtered>;
 };
 Guard guard;
-
-// Asks the thread's queue hook for a sweep; a post of this number by anyone
-// else finds nothing pending.
-constexpr UINT kSweepRequest = WM_APP + 40;
 
 // The system's own timer message (the caret's blink), which MinGW's headers
 // leave out; DispatchMessage calls a procedure it carries as it does for

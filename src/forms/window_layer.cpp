@@ -1,16 +1,21 @@
 #include "forms/window_layer.h"
 
-#include <memory>
 #include <utility>
 #include <vector>
 
 #include "forms/system_messages.h"
+#include "forms/window.h"
 
 namespace forms {
 
-struct LayerChain {
-  HWND window = nullptr;
-  WNDPROC original = nullptr;
+// Made on a window's first layer and deleted with its last, or when its
+// window goes.
+struct LayerChain : Window {
+  LayerChain(HWND window, WNDPROC previous) : Window(WindowRole::LayerChain), original(previous) {
+    Adopt(window);
+  }
+  HWND window() const { return hwnd(); }
+  WNDPROC original;
   std::vector<WindowLayer*> layers;  // the newest last
 
   static LRESULT CALLBACK Proc(HWND window, UINT msg, WPARAM wParam, LPARAM lParam);
@@ -18,18 +23,11 @@ struct LayerChain {
 
 namespace {
 
-std::vector<std::unique_ptr<LayerChain>> g_chains;
-
 LayerChain* FindChain(HWND window) {
-  for (auto& chain : g_chains) {
-    if (chain->window == window) return chain.get();
-  }
-  return nullptr;
+  return static_cast<LayerChain*>(Window::Of(window, WindowRole::LayerChain));
 }
 
-void DropChain(HWND window) {
-  std::erase_if(g_chains, [window](const auto& chain) { return chain->window == window; });
-}
+void DropChain(HWND window) { delete FindChain(window); }
 
 bool OnChain(HWND window, const WindowLayer* layer) {
   const LayerChain* chain = FindChain(window);
@@ -78,12 +76,13 @@ WindowLayer::~WindowLayer() { Leave(); }
 
 void WindowLayer::SweepGone() {
   std::vector<std::pair<HWND, std::vector<WindowLayer*>>> gone;
-  for (const auto& chain : g_chains) {
-    if (!IsWindow(chain->window)) gone.emplace_back(chain->window, chain->layers);
+  for (forms::Window* window : forms::Window::Gone(WindowRole::LayerChain)) {
+    auto* chain = static_cast<LayerChain*>(window);
+    gone.emplace_back(chain->window(), std::move(chain->layers));
+    delete chain;
   }
   for (const auto& [window, layers] : gone) {
     for (WindowLayer* layer : layers) layer->window_ = nullptr;
-    DropChain(window);
   }
   for (const auto& [window, layers] : gone) {
     for (WindowLayer* layer : layers) layer->WindowGone(window);
@@ -96,17 +95,14 @@ bool WindowLayer::Join(HWND window) {
   // Chains of windows that went away without a WM_NCDESTROY reaching us
   // (another process destroyed their parent); a new window may reuse the
   // handle.
-  std::erase_if(g_chains, [](const auto& chain) { return !IsWindow(chain->window); });
+  for (forms::Window* gone : forms::Window::Gone(WindowRole::LayerChain))
+    delete static_cast<LayerChain*>(gone);
   LayerChain* chain = FindChain(window);
   if (!chain) {
     const LONG_PTR previous = SetWindowLongPtrA(window, GWLP_WNDPROC,
                                                 reinterpret_cast<LONG_PTR>(&LayerChain::Proc));
     if (!previous) return false;
-    auto fresh = std::make_unique<LayerChain>();
-    fresh->window = window;
-    fresh->original = reinterpret_cast<WNDPROC>(previous);
-    chain = fresh.get();
-    g_chains.push_back(std::move(fresh));
+    chain = new LayerChain(window, reinterpret_cast<WNDPROC>(previous));
   }
   chain->layers.push_back(this);
   window_ = window;

@@ -1,7 +1,9 @@
 #pragma once
 // The change-password dialog of a "/a" run: sets, changes or clears the
 // saver password, placed over the window that asked for it.
-#include "forms/controls.h"
+#include "forms/command_button.h"
+#include "forms/label.h"
+#include "forms/text_box.h"
 #include "forms/form.h"
 #include "startup/program_state.h"
 

@@ -2,7 +2,10 @@
 // The prompt that asks for the saver password before the saver may close.
 // It only records its outcome in PasswordAccepted; the saver's closing gate
 // reads it once the prompt has been unloaded.
-#include "forms/controls.h"
+#include "forms/command_button.h"
+#include "forms/label.h"
+#include "forms/text_box.h"
+#include "forms/timer.h"
 #include "forms/form.h"
 
 namespace zimro {

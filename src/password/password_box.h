@@ -2,7 +2,7 @@
 // Shared pieces of the two password dialogs.
 #include <string>
 
-#include "forms/controls.h"
+#include "forms/text_box.h"
 #include "forms/form.h"
 #include "password/secret.h"
 

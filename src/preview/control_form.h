@@ -2,7 +2,8 @@
 // The hidden controller of a "/p" run: it lends its picture box, holding a
 // snapshot of the screen, to the host's preview window, and ends the run
 // when the host takes it back or goes away.
-#include "forms/controls.h"
+#include "forms/picture_box.h"
+#include "forms/timer.h"
 #include "forms/form.h"
 #include "forms/message_hook.h"
 

@@ -12,8 +12,9 @@ void SnapshotScreen(forms::PictureBox& box) {
   // The box's DC is taken while AutoRedraw is on, so the copy lands in the
   // persistent image rather than on the window.
   box.SetAutoRedraw(true);
-  {
-    forms::UniqueDC display(CreateDCA("DISPLAY", "", "", nullptr));
+  // Without the display's DC the box keeps its background: a preview
+  // without the snapshot, rather than a copy from nowhere.
+  if (forms::UniqueDC display(CreateDCA("DISPLAY", "", "", nullptr)); display) {
     HDC target = box.hDC();
     const int boxWidth = forms::ToPixelsX(box.Width());
     const int boxHeight = forms::ToPixelsY(box.Height());

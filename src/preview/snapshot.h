@@ -1,7 +1,7 @@
 #pragma once
 // A still, scaled picture of the whole screen as a picture box's persistent
 // image.
-#include "forms/controls.h"
+#include "forms/picture_box.h"
 
 namespace zimro {
 

@@ -16,6 +16,7 @@
 #include "saver/monitor_cover.h"
 #include "saver/monitor_layout.h"
 #include "saver/window_guard.h"
+#include "startup/exit_codes.h"
 #include "startup/program_state.h"
 #include "startup/registry_reader.h"
 #include "startup/rounding.h"
@@ -86,7 +87,9 @@ forms::UnloadDecision FrmSaver::Form_QueryUnload(forms::UnloadMode) {
     // Only while the prompt is up: the saver with the focus lies above the
     // panels, and a strip over them would hide the picture passing there.
     CoverPanels();
-    prompt.ShowModal();
+    // A prompt that cannot be made leaves the password unaccepted: the
+    // saver goes on covering, and the next input asks again.
+    static_cast<void>(prompt.ShowModal());
     prompt_ = nullptr;
   }
   UncoverPanels();
@@ -104,15 +107,17 @@ void FrmSaver::Form_Unload() { Done(); }
 void FrmSaver::Form_Vanished() {
   if (!covering_) return;  // never set up: nothing to come back to
   covering_ = false;
-  takeBackPending_ = false;  // its message went with the window
-  Cover();
+  if (Cover()) return;
+  // The gate went with the window, and without one no input can reach the
+  // saver: covers left on the other monitors would be a covered screen
+  // nobody can end. The run ends as one that could not start.
+  FailedToCover();
 }
 
 bool FrmSaver::PromptUp() const { return prompt_ && prompt_->IsLoaded(); }
 
-void FrmSaver::Cover() {
-  Load();
-  if (!IsLoaded()) return;
+bool FrmSaver::Cover() {
+  if (!Load()) return false;
   // A key here only asks the saver to close. Without an input context the
   // first one does not start the input method on the way out: under Wine
   // that came to about 5 ms between the key and the end.
@@ -121,33 +126,32 @@ void FrmSaver::Cover() {
   SetTopmost();
   forms::App::DoEvents();
   SetWindowState(forms::WindowState::Maximized);
-  Show();
+  if (!Show()) return false;
   // A window manager (or a managed window without one) need not honour the
   // maximised state: the window leaves it for the monitor's rectangle, which
   // it sets itself.
   const LONG style = GetWindowLongA(hwnd(), GWL_STYLE);
   if (style & WS_MAXIMIZE) SetWindowLongA(hwnd(), GWL_STYLE, style & ~WS_MAXIMIZE);
   PlaceOver(hwnd(), monitor_);
-  CoverOtherMonitors();
+  if (!CoverOtherMonitors()) return false;
   covering_ = true;
   GiveKeyboard();
+  return true;
 }
 
 void FrmSaver::Form_Click() { RequestUnload(); }
-void FrmSaver::Form_DblClick(int) { RequestUnload(); }
+void FrmSaver::Form_DblClick(const forms::MouseEvent&) { RequestUnload(); }
 void FrmSaver::Form_KeyDown(int, int) { RequestUnload(); }
 void FrmSaver::Form_KeyPress(int) { RequestUnload(); }
-void FrmSaver::Form_MouseDown(int, int, float, float) { RequestUnload(); }
+void FrmSaver::Form_MouseDown(const forms::MouseEvent&) { RequestUnload(); }
 
-void FrmSaver::Form_MouseMove(int, int, float x, float y) { PointerMovedTo(x, y); }
+void FrmSaver::Form_MouseMove(const forms::MouseEvent& mouse) { PointerMovedTo(mouse.x, mouse.y); }
 
 void FrmSaver::PointerMovedTo(float x, float y) {
   if (ApplyPointerRule(lastMouse_, x, y) == PointerAction::RequestUnload) RequestUnload();
 }
 
 namespace {
-
-constexpr UINT kTakeBackKeyboard = WM_APP + 20;
 
 BOOL CALLBACK AddEnabledWindow(HWND window, LPARAM out) {
   if (IsWindowVisible(window) && IsWindowEnabled(window) && !forms::IsKeyboardCarrier(window))
@@ -175,16 +179,18 @@ BOOL CALLBACK AddMonitor(HMONITOR monitor, HDC, LPRECT r, LPARAM out) {
 
 }  // namespace
 
-void FrmSaver::CoverOtherMonitors() {
+bool FrmSaver::CoverOtherMonitors() {
   MonitorAreas areas;
   EnumDisplayMonitors(nullptr, nullptr, &AddMonitor, reinterpret_cast<LPARAM>(&areas));
   for (auto& cover : covers_) cover->Unload();
   covers_.clear();
+  bool all = true;
   for (const PixelRect& rect : CoverRects(areas.monitors, monitor_)) {
     auto cover = std::make_unique<MonitorCover>(*this, rect);
-    cover->ShowCover();
+    all = cover->ShowCover() && all;
     covers_.push_back(std::move(cover));
   }
+  return all;
 }
 
 void FrmSaver::CoverPanels() {
@@ -194,7 +200,8 @@ void FrmSaver::CoverPanels() {
   for (size_t i = 0; i < areas.monitors.size(); ++i) {
     for (const PixelRect& strip : ReservedStrips(areas.monitors[i], areas.work[i])) {
       auto cover = std::make_unique<MonitorCover>(*this, strip, MonitorCover::Kind::Strip);
-      cover->ShowCover();
+      // One that cannot be made now is tried again at the next look.
+      static_cast<void>(cover->ShowCover());
       strips_.push_back(std::move(cover));
     }
   }
@@ -214,10 +221,7 @@ void FrmSaver::GiveKeyboardSoon() {
   constexpr unsigned long kKeyboardRetakeMs = 50;
   const unsigned long now = GetTickCount();
   if (now - lastRetake_ < kKeyboardRetakeMs) return;
-  if (hwnd() && !std::exchange(takeBackPending_, true)) {
-    lastRetake_ = now;
-    PostMessageA(hwnd(), kTakeBackKeyboard, 0, 0);
-  }
+  if (PostOwnRequest()) lastRetake_ = now;
 }
 
 void FrmSaver::GiveKeyboard() {
@@ -233,76 +237,69 @@ void FrmSaver::GiveKeyboard() {
   if (enabled.size() == 1) forms::TakeKeyboard(enabled.front());
 }
 
-bool FrmSaver::KeepCursorBare(UINT msg, LRESULT& result) const {
-  if (msg != WM_SETCURSOR || asking_) return false;
+bool FrmSaver::KeepCursorBare() const {
+  if (asking_) return false;
   // Only the prompt shows the cursor. A hidden cursor that keeps a shape
   // costs its upload when `Done` shows it again (Wine makes an X cursor of
   // it then), on the way out after a key.
   SetCursor(nullptr);
-  result = TRUE;
   return true;
 }
 
-bool FrmSaver::OnMessage(UINT msg, WPARAM wParam, LPARAM lParam, LRESULT& result) {
-  if (KeepCursorBare(msg, result)) return true;
-  if (covering_ && IsLoaded() &&
-      GuardMessage(hwnd(), msg, wParam, lParam, monitor_, PromptUp(), result))
-    return true;
-  switch (msg) {
-    case WM_ACTIVATEAPP:
-      // Another program taking the activation asks to close like any input
-      // (its keyboard would be behind the covered screen); while the prompt
-      // is up, the prompt takes the keyboard back instead.
-      if (wParam == FALSE && static_cast<DWORD>(lParam) != GetCurrentThreadId()) {
-        // With no window of any program in front, nobody took the keyboard:
-        // the system lost track of it (Wine does, at times, when a window
-        // that had it goes), and the saver takes it back.
-        HWND front = GetForegroundWindow();
-        if (asking_ || !front || front == GetDesktopWindow())
-          GiveKeyboardSoon();
-        else
-          RequestUnload();
-      }
-      return false;
-    case WM_ACTIVATE:
-      // Activated by someone else while it takes no input: the keyboard
-      // belongs to the prompt.
-      if (LOWORD(wParam) != WA_INACTIVE && PromptUp()) GiveKeyboardSoon();
-      return false;
-    case kTakeBackKeyboard:
-      // Honoured only as the answer to our own request.
-      if (std::exchange(takeBackPending_, false)) TakeBackKeyboard();
-      result = 0;
-      return true;
-    case WM_DISPLAYCHANGE: {
-      // The window covers the primary monitor in its new size (not every
-      // system re-fits a maximised window), and the covers follow the new
-      // monitor set; a prompt that is up stays above them all.
-      monitor_ = PrimaryMonitor();
-      PlaceOver(hwnd(), monitor_);
-      CoverOtherMonitors();
-      if (!strips_.empty() || PromptUp()) CoverPanels();
-      if (HWND answering = AnsweringWindow()) KeepOnTop(answering);
-      result = 0;
-      return true;
-    }
-    case WM_QUERYENDSESSION:
-      // Ending the session closes the saver, so it passes the gate too; a
-      // prompt that is not answered with the password refuses the end. (An
-      // unload that goes through ends the program here and then.)
-      result = Unload(forms::UnloadMode::AppWindows) == forms::UnloadResult::Cancelled ? FALSE
-                                                                                       : TRUE;
-      return true;
-    case WM_ENDSESSION:
-      // Nothing to do: a real end takes the process and all it changed with
-      // it, and any program can send this, so acting on it would be a way
-      // past the password.
-      result = 0;
-      return true;
-    default:
-      return false;
-  }
+bool FrmSaver::Form_SetCursor() { return KeepCursorBare(); }
+
+bool FrmSaver::Form_Filter(const forms::WindowMessage& m, LRESULT& result) {
+  return covering_ && IsLoaded() &&
+         GuardMessage(hwnd(), m.msg, m.wParam, m.lParam, monitor_, PromptUp(), result);
 }
+
+// Another program taking the activation asks to close like any input (its
+// keyboard would be behind the covered screen); while the prompt is up, the
+// prompt takes the keyboard back instead.
+void FrmSaver::Form_ActivateApp(bool active, DWORD otherThread) {
+  if (active || otherThread == GetCurrentThreadId()) return;
+  // With no window of any program in front, nobody took the keyboard: the
+  // system lost track of it (Wine does, at times, when a window that had it
+  // goes), and the saver takes it back.
+  HWND front = GetForegroundWindow();
+  if (asking_ || !front || front == GetDesktopWindow())
+    GiveKeyboardSoon();
+  else
+    RequestUnload();
+}
+
+// Activated by someone else while it takes no input: the keyboard belongs
+// to the prompt.
+void FrmSaver::Form_Activate(bool active) {
+  if (active && PromptUp()) GiveKeyboardSoon();
+}
+
+void FrmSaver::Form_OwnRequest() { TakeBackKeyboard(); }
+
+// The window covers the primary monitor in its new size (not every system
+// re-fits a maximised window), and the covers follow the new monitor set; a
+// prompt that is up stays above them all.
+bool FrmSaver::Form_DisplayChange() {
+  monitor_ = PrimaryMonitor();
+  PlaceOver(hwnd(), monitor_);
+  // A cover that cannot be made now is tried again at the next look.
+  static_cast<void>(CoverOtherMonitors());
+  if (!strips_.empty() || PromptUp()) CoverPanels();
+  if (HWND answering = AnsweringWindow()) KeepOnTop(answering);
+  return true;
+}
+
+// Ending the session closes the saver, so it passes the gate too; a prompt
+// that is not answered with the password refuses the end. (An unload that
+// goes through ends the program here and then.)
+bool FrmSaver::Form_QueryEndSession() {
+  return Unload(forms::UnloadMode::AppWindows) != forms::UnloadResult::Cancelled;
+}
+
+// Nothing to do: a real end takes the process and all it changed with it,
+// and any program can send this, so acting on it would be a way past the
+// password.
+bool FrmSaver::Form_EndSession() { return true; }
 
 void FrmSaver::tmrSaver_Timer() {
   ProgramState& state = State();
@@ -342,7 +339,8 @@ void FrmSaver::KeepCovering() {
   RepairWindow(hwnd(), monitor_, promptUp, lookAtRegion);
   for (auto* covers : {&covers_, &strips_}) {
     for (auto& cover : *covers) {
-      if (!cover->IsLoaded()) cover->ShowCover();  // destroyed by someone else
+      // Destroyed by someone else, or not made before: tried again at every look.
+      if (!cover->IsLoaded()) static_cast<void>(cover->ShowCover());
       if (cover->hwnd()) RepairWindow(cover->hwnd(), cover->Monitor(), promptUp, lookAtRegion);
     }
   }
@@ -449,5 +447,7 @@ void RestoreAfterRun() {
 }
 
 void Done() { forms::App::End(); }
+
+void FailedToCover() { forms::App::End(kExitFormNotMade); }
 
 }  // namespace zimro

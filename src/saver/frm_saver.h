@@ -3,7 +3,8 @@
 #include <memory>
 #include <vector>
 
-#include "forms/controls.h"
+#include "forms/sprite.h"
+#include "forms/timer.h"
 #include "forms/form.h"
 #include "forms/sprite.h"
 #include "saver/pointer_rule.h"
@@ -30,7 +31,8 @@ class FrmSaver : public forms::Form {
   void PointerMovedTo(float x, float y);
   // Puts a black cover over every monitor but the one this window covers,
   // replacing the covers there were; none on a single-monitor desktop.
-  void CoverOtherMonitors();
+  // False when one could not be made (the look at the windows tries again).
+  bool CoverOtherMonitors();
   // Puts a black cover over every strip that a panel reserves on any
   // monitor (none without panels), replacing those there were; and takes
   // them away.
@@ -38,8 +40,9 @@ class FrmSaver : public forms::Form {
   void UncoverPanels();
   // Loads the window and covers the screen with it: topmost, maximised and
   // shown, then set over the primary monitor whatever a window manager made
-  // of that, with covers over the other monitors and the keyboard.
-  void Cover();
+  // of that, with covers over the other monitors and the keyboard. False
+  // when the window, its timer, its picture or a cover could not be made.
+  [[nodiscard]] bool Cover();
   // True while the password prompt is up.
   bool PromptUp() const;
   // The one place that decides where the keyboard goes: the prompt or its
@@ -51,9 +54,9 @@ class FrmSaver : public forms::Form {
   // keyboard back must not spin the machine; the look at the windows takes
   // it back at its own pace meanwhile.
   void GiveKeyboardSoon();
-  // WM_SETCURSOR while the cursor is hidden: no shape is set, for the saver
-  // and its covers alike.
-  bool KeepCursorBare(UINT msg, LRESULT& result) const;
+  // The pointer over the saver or a cover while the cursor is hidden: no
+  // shape is set; true when it is so.
+  bool KeepCursorBare() const;
 
  protected:
   void Form_Load() override;
@@ -61,12 +64,21 @@ class FrmSaver : public forms::Form {
   void Form_Unload() override;
   // Someone else destroyed the window: the screen is covered again.
   void Form_Vanished() override;
-  void Form_DblClick(int button) override;
+  void Form_DblClick(const forms::MouseEvent&) override;
   void Form_Click() override;
   void Form_KeyDown(int keyCode, int shift) override;
   void Form_KeyPress(int keyAscii) override;
-  void Form_MouseDown(int button, int shift, float x, float y) override;
-  void Form_MouseMove(int button, int shift, float x, float y) override;
+  void Form_MouseDown(const forms::MouseEvent&) override;
+  void Form_MouseMove(const forms::MouseEvent& mouse) override;
+  void Form_ActivateApp(bool active, DWORD otherThread) override;
+  void Form_Activate(bool active) override;
+  bool Form_DisplayChange() override;
+  bool Form_QueryEndSession() override;
+  bool Form_EndSession() override;
+  bool Form_SetCursor() override;
+  // The keyboard taken back, asked for by GiveKeyboardSoon.
+  void Form_OwnRequest() override;
+  bool Form_Filter(const forms::WindowMessage& message, LRESULT& result) override;
   void tmrSaver_Timer();
   // Gives the keyboard back to the prompt or its message box.
   void TakeBackKeyboard();
@@ -81,7 +93,6 @@ class FrmSaver : public forms::Form {
   // the topmost band, when another program's window is above them or the
   // answering window is not on top; `always`, whether or not they are.
   void KeepOnTop(HWND answering, bool always = false);
-  bool OnMessage(UINT msg, WPARAM wParam, LPARAM lParam, LRESULT& result) override;
 
  private:
   PointerRecord lastMouse_;  // LastMouseX, LastMouseY
@@ -90,7 +101,6 @@ class FrmSaver : public forms::Form {
   PassCheck* prompt_ = nullptr;  // while the gate's prompt exists
   bool settingsRead_ = false;
   bool covering_ = false;        // set up over the screen, and guarded
-  bool takeBackPending_ = false;
   unsigned long lastRetake_ = 0;  // GetTickCount of the last take-back on a message
   unsigned long lastRepair_ = 0;  // GetTickCount of the last look at the windows
   unsigned long lastRegionLook_ = 0;  // and of the last look at their regions
@@ -106,5 +116,10 @@ void RestoreAfterRun();
 // The finishing step: RestoreAfterRun (given to the forms layer as its end
 // step), and the end.
 [[noreturn]] void Done();
+// The end of a saver that could not cover the screen, or cover it again:
+// RestoreAfterRun, and the end with kExitFormNotMade. No window of the
+// saver is left (they go with the process), and nothing was behind a gate:
+// a screen it could not cover was never closed.
+[[noreturn]] void FailedToCover();
 
 }  // namespace zimro

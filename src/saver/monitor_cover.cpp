@@ -22,39 +22,40 @@ MonitorCover::MonitorCover(FrmSaver& saver, const PixelRect& monitor, Kind kind)
 
 void MonitorCover::Form_Load() { PlaceOver(hwnd(), monitor_); }
 
-void MonitorCover::ShowCover() {
-  if (kind_ == Kind::Monitor) {
-    Show();
-    return;
-  }
+bool MonitorCover::ShowCover() {
+  if (kind_ == Kind::Monitor) return Show();
   // Wine leaves a popup of this size unmanaged as long as it is never
   // activated: no window manager then puts its panels above it.
-  Load();
+  if (!Load()) return false;
   if (IsLoaded()) ShowWindow(hwnd(), SW_SHOWNA);
+  return true;
 }
 
-bool MonitorCover::OnMessage(UINT msg, WPARAM wParam, LPARAM lParam, LRESULT& result) {
-  if (saver_.KeepCursorBare(msg, result)) return true;
-  if (msg == WM_MOUSEACTIVATE && kind_ == Kind::Strip) {
-    result = MA_NOACTIVATE;  // the click still asks the saver to close
-    return true;
-  }
-  if (msg == WM_ACTIVATE && LOWORD(wParam) != WA_INACTIVE && saver_.PromptUp())
-    saver_.GiveKeyboardSoon();
-  // Guarded as the saver's window is, from the moment it is up.
+bool MonitorCover::Form_SetCursor() { return saver_.KeepCursorBare(); }
+
+// A strip is never activated; the click still asks the saver to close.
+bool MonitorCover::Form_MouseActivates() { return kind_ != Kind::Strip; }
+
+void MonitorCover::Form_Activate(bool active) {
+  if (active && saver_.PromptUp()) saver_.GiveKeyboardSoon();
+}
+
+// Guarded as the saver's window is, from the moment it is up.
+bool MonitorCover::Form_Filter(const forms::WindowMessage& m, LRESULT& result) {
   return IsLoaded() && IsWindowVisible(hwnd()) &&
-         GuardMessage(hwnd(), msg, wParam, lParam, monitor_, saver_.PromptUp(), result);
+         GuardMessage(hwnd(), m.msg, m.wParam, m.lParam, monitor_, saver_.PromptUp(), result);
 }
 
 void MonitorCover::Form_Click() { saver_.RequestUnload(); }
-void MonitorCover::Form_DblClick(int) { saver_.RequestUnload(); }
+void MonitorCover::Form_DblClick(const forms::MouseEvent&) { saver_.RequestUnload(); }
 void MonitorCover::Form_KeyDown(int, int) { saver_.RequestUnload(); }
 void MonitorCover::Form_KeyPress(int) { saver_.RequestUnload(); }
-void MonitorCover::Form_MouseDown(int, int, float, float) { saver_.RequestUnload(); }
+void MonitorCover::Form_MouseDown(const forms::MouseEvent&) { saver_.RequestUnload(); }
 
-void MonitorCover::Form_MouseMove(int, int, float x, float y) {
+void MonitorCover::Form_MouseMove(const forms::MouseEvent& mouse) {
   // The saver's rule sees positions in the virtual screen, as its own are.
-  saver_.PointerMovedTo(x + forms::ToTwipsX(monitor_.left), y + forms::ToTwipsY(monitor_.top));
+  saver_.PointerMovedTo(mouse.x + forms::ToTwipsX(monitor_.left),
+                        mouse.y + forms::ToTwipsY(monitor_.top));
 }
 
 forms::UnloadDecision MonitorCover::Form_QueryUnload(forms::UnloadMode mode) {

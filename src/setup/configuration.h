@@ -1,7 +1,8 @@
 #pragma once
 // The setup dialog of a "/c" run: the saver has nothing to set up, so it
 // says so and tells how to ask for a personalised version.
-#include "forms/controls.h"
+#include "forms/command_button.h"
+#include "forms/label.h"
 #include "forms/form.h"
 
 namespace zimro {

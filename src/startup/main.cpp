@@ -8,7 +8,6 @@
 #include "password/pass_change.h"
 #include "preview/control_form.h"
 #include "saver/frm_saver.h"
-#include "saver/monitor_cover.h"
 #include "setup/configuration.h"
 #include "startup/program_state.h"
 #include "startup/rounding.h"
@@ -69,8 +68,17 @@ void StartSaver() {
   auto saver = std::make_unique<FrmSaver>();
   FrmSaver* window = saver.get();
   g_form = std::move(saver);
-  window->Cover();
+  // A saver that cannot cover the screen ends at once, giving back what it
+  // took: nothing of it stays over the screen, and the cursor was never
+  // hidden.
+  if (!window->Cover()) FailedToCover();
   ShowCursor(FALSE);
+}
+
+// A dialog or preview that cannot be shown ends the run and says so in its
+// exit code, rather than ending as if it had been closed.
+void ShownOrEnd(bool shown) {
+  if (!shown) forms::App::End(kExitFormNotMade);
 }
 
 }  // namespace
@@ -97,8 +105,9 @@ void Main() {
       // system extends handles on 64-bit Windows.
       setup->SetHost(reinterpret_cast<HWND>(
           static_cast<INT_PTR>(OwnerHandleValue(HandleText(args)))));
-      setup->Show();
+      const bool shown = setup->Show();
       g_form = std::move(setup);
+      ShownOrEnd(shown);
       break;
     }
     case Mode::Saver:
@@ -108,15 +117,17 @@ void Main() {
       state.HostWindow = HandleValue(HandleText(args));
       // Loaded, never shown: the form lends its picture box to the host.
       auto preview = std::make_unique<ControlForm>();
-      preview->Load();
+      const bool loaded = preview->Load();
       g_form = std::move(preview);
+      ShownOrEnd(loaded);
       break;
     }
     case Mode::ChangePassword: {
       state.HostWindow = HandleValue(HandleText(args));
       auto dialog = std::make_unique<PassChange>();
-      dialog->Show();
+      const bool shown = dialog->Show();
       g_form = std::move(dialog);
+      ShownOrEnd(shown);
       break;
     }
     case Mode::None:

@@ -40,9 +40,11 @@ class FormIcon : public ::testing::TestWithParam<IconCase> {};
 TEST_P(FormIcon, OnlyTheFormThatAsksForTheIconCarriesIt) {
   const IconCase& c = GetParam();
   IconProbe with(true, c.ownDc), without(false, c.ownDc);
-  if (c.iconFirst) with.Load();
-  without.Load();
-  with.Load();
+  if (c.iconFirst) {
+    EXPECT_TRUE(with.Load());
+  }
+  EXPECT_TRUE(without.Load());
+  EXPECT_TRUE(with.Load());
   ASSERT_TRUE(with.IsLoaded() && without.IsLoaded());
 
   for (WPARAM size : {ICON_BIG, ICON_SMALL}) {

@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "forms/controls.h"
+#include "forms/label.h"
 #include "forms/form.h"
 #include "password/pass_change.h"
 #include "password/pass_check.h"
@@ -48,7 +48,7 @@ int Measure() {
   };
   int overflowing = 0;
   for (auto& [form, labels] : forms) {
-    form->Load();
+    EXPECT_TRUE(form->Load());
     for (const LabelRow& row : labels) {
       RECT client{};
       GetClientRect(row.label->hwnd(), &client);

@@ -15,7 +15,8 @@
 #include <thread>
 
 #include "forms/app.h"
-#include "forms/controls.h"
+#include "forms/picture_box.h"
+#include "forms/timer.h"
 #include "forms/form.h"
 #include "forms/system_messages.h"
 #include "test_class.h"
@@ -86,7 +87,7 @@ class Lifecycle : public ::testing::Test {
 
 TEST_F(Lifecycle, DestroyingALoadedFormUnloadsItAndForgetsIt) {
   auto form = std::make_unique<Probe>();
-  form->Show();
+  EXPECT_TRUE(form->Show());
   ASSERT_TRUE(form->IsLoaded());
   HWND window = form->hwnd();
   ASSERT_EQ(forms::Form::FromWindow(window), form.get());
@@ -103,12 +104,12 @@ TEST_F(Lifecycle, DestroyingALoadedFormUnloadsItAndForgetsIt) {
 TEST_F(Lifecycle, TheHandleStaysValidWhileTheWindowIsDestroyed) {
   struct Watch : Probe {
     HWND seenInDestroy = reinterpret_cast<HWND>(1);
-    bool OnMessage(UINT msg, WPARAM, LPARAM, LRESULT&) override {
-      if (msg == WM_DESTROY) seenInDestroy = hwnd();
+    bool Form_Filter(const forms::WindowMessage& m, LRESULT&) override {
+      if (m.msg == WM_DESTROY) seenInDestroy = hwnd();
       return false;
     }
   } form;
-  form.Show();
+  EXPECT_TRUE(form.Show());
   HWND window = form.hwnd();
   form.Unload();
   EXPECT_EQ(form.seenInDestroy, window);
@@ -130,7 +131,7 @@ TEST_P(WindowGone, TheFormIsUnloadedAndTold) {
   HWND other = PlainWindow();
   Probe form;
   if (c.owned) form.SetOwner(other);
-  form.Show();
+  EXPECT_TRUE(form.Show());
   form.tick.SetEnabled(true);
   HWND window = form.hwnd();
   c.destroy(window, other);
@@ -141,7 +142,7 @@ TEST_P(WindowGone, TheFormIsUnloadedAndTold) {
   EXPECT_TRUE(PumpUntil([&] { return form.vanished == 1; }, 1000ms)) << "not told";
   EXPECT_EQ(form.unloads, 0);
   // It can be loaded again.
-  form.Show();
+  EXPECT_TRUE(form.Show());
   EXPECT_TRUE(form.IsLoaded());
   EXPECT_EQ(form.loads, 2);
   form.Unload();
@@ -174,7 +175,7 @@ class ForgedMessage : public Lifecycle, public ::testing::WithParamInterface<For
 TEST_P(ForgedMessage, LeavesTheFormLoadedAndItsWindowWhole) {
   const Forgery& c = GetParam();
   Probe form("Forged Probe");
-  form.Show();
+  EXPECT_TRUE(form.Show());
   HWND window = form.hwnd();
   std::atomic<bool> done{false};
   std::thread other([&] {
@@ -217,7 +218,7 @@ void CALLBACK CountForgedTimer(HWND, UINT, UINT_PTR, DWORD) { ++g_forgedTimerCal
 // dispatching it would call that address.
 TEST_F(Lifecycle, APostedTimerWithAProcedureCallsNothing) {
   Probe form;
-  form.Show();
+  EXPECT_TRUE(form.Show());
   const auto procedure = reinterpret_cast<LPARAM>(&CountForgedTimer);
   std::thread other([&] {
     PostMessageA(form.hwnd(), WM_TIMER, 1, procedure);
@@ -235,7 +236,7 @@ TEST_F(Lifecycle, APostedTimerWithAProcedureCallsNothing) {
 // A form's caption is its own: the saver's is what a second start looks for.
 TEST_F(Lifecycle, ACaptionSetByAnotherThreadStaysAsItWas) {
   Probe form("Own Caption");
-  form.Show();
+  EXPECT_TRUE(form.Show());
   std::atomic<bool> done{false};
   std::thread other([&] {
     SetWindowTextA(form.hwnd(), "Changed");
@@ -252,7 +253,7 @@ TEST_F(Lifecycle, ACaptionSetByAnotherThreadStaysAsItWas) {
 TEST_F(Lifecycle, AModalLoopEndsWhenItsFormsWindowGoesAndTheOpenerGetsItsStateBack) {
   HWND other = PlainWindow();
   Probe opener("Lifecycle Opener");
-  opener.Show();
+  EXPECT_TRUE(opener.Show());
   forms::TakeKeyboard(opener.hwnd());
   ASSERT_EQ(GetActiveWindow(), opener.hwnd()) << "the opener has no keyboard to begin with";
   Probe modal("Lifecycle Modal");
@@ -300,7 +301,9 @@ TEST_F(Lifecycle, FormsLoadedWhileAModalFormIsUpAreDisabledWithTheRest) {
   bool disabledWhileUp = false;
   modal.tick.SetEnabled(true);
   modal.onTick = [&] {
-    if (modal.ticks == 2) later.Show();
+    if (modal.ticks == 2) {
+      EXPECT_TRUE(later.Show());
+    }
     if (modal.ticks == 3) {
       disabledWhileUp = !IsWindowEnabled(later.hwnd());
       modal.Unload();
@@ -314,7 +317,7 @@ TEST_F(Lifecycle, FormsLoadedWhileAModalFormIsUpAreDisabledWithTheRest) {
 
 TEST_F(Lifecycle, ItsOwnUnloadMessageFromAnyoneElseIsOnlyANumber) {
   Probe form;
-  form.Show();
+  EXPECT_TRUE(form.Show());
   PostMessageA(form.hwnd(), WM_APP + 1, 0, 0);
   PumpUntil([] { return false; }, 100ms);
   EXPECT_TRUE(form.IsLoaded()) << "a message nobody asked for unloaded the form";
@@ -334,7 +337,7 @@ class WithPicture : public Probe {
 
 TEST_F(Lifecycle, UserDataWrittenByAnyoneIsNeverTakenForAnObject) {
   WithPicture form;
-  form.Show();
+  EXPECT_TRUE(form.Show());
   ASSERT_NE(form.picture.hwnd(), nullptr);
   for (HWND w : {form.hwnd(), form.picture.hwnd()}) {
     for (LONG_PTR garbage : {LONG_PTR{0}, LONG_PTR{0x13572468}}) {

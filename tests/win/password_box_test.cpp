@@ -63,11 +63,11 @@ class PasswordBox : public ::testing::TestWithParam<BoxCase> {
   void SetUp() override {
     if (GetParam().box == 0) {
       check_ = std::make_unique<zimro::PassCheck>();
-      check_->Load();
+      EXPECT_TRUE(check_->Load());
       box_ = &check_->Text1;
     } else {
       change_ = std::make_unique<zimro::PassChange>();
-      change_->Load();
+      EXPECT_TRUE(change_->Load());
       forms::TextBox* boxes[] = {&change_->Text1, &change_->Text2, &change_->Text3};
       box_ = boxes[GetParam().box - 1];
     }
@@ -278,7 +278,7 @@ class PasswordBoxChord
     : public ::testing::TestWithParam<std::tuple<ChordCase, std::pair<const char*, Sender>>> {
  protected:
   void SetUp() override {
-    check_.Load();
+    EXPECT_TRUE(check_.Load());
     check_.Text1.SetText(kTyped);
     ASSERT_TRUE(SetClipboardText(kMarker));
   }
@@ -334,7 +334,7 @@ const EditCase kEdits[] = {
 class PasswordBoxEdit : public ::testing::TestWithParam<EditCase> {
  protected:
   void SetUp() override {
-    check_.Load();
+    EXPECT_TRUE(check_.Load());
     check_.Text1.SetText(kTyped);
     ASSERT_TRUE(SetClipboardText("pasted"));
   }
@@ -433,7 +433,7 @@ INSTANTIATE_TEST_SUITE_P(Buffers, GoneBuffer, ::testing::ValuesIn(kGone),
 
 TEST(TypedText, LeavesZerosBehindWhenDestroyed) {
   zimro::PassCheck prompt;
-  prompt.Load();
+  EXPECT_TRUE(prompt.Load());
   prompt.Text1.SetText(kTyped);
   keepFreedMemory = true;
   const char* at = nullptr;

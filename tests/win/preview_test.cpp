@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "forms/controls.h"
+#include "forms/picture_box.h"
 #include "forms/form.h"
 #include "preview/control_form.h"
 #include "preview/snapshot.h"
@@ -185,7 +185,7 @@ TEST_P(Snapshot, ScalesTheWholeScreenOntoTheWholeBox) {
   const auto [name, width, height] = GetParam();
   auto screen = ShowQuadrantScreen();
   BoxForm form(width, height);
-  form.Load();
+  EXPECT_TRUE(form.Load());
   ASSERT_NE(form.box.hwnd(), nullptr);
   zimro::SnapshotScreen(form.box);
   EXPECT_FALSE(form.box.AutoRedraw());
@@ -228,9 +228,9 @@ void DrawBands(forms::PictureBox& box) {
 
 TEST(PersistentImage, IsWhatTheBoxPaintsAfterCoveringAndInAnotherParent) {
   BoxForm form(120, 90);
-  form.Load();
+  EXPECT_TRUE(form.Load());
   form.SetTopmost();
-  form.Show();
+  EXPECT_TRUE(form.Show());
   DrawBands(form.box);
   const Pixels drawn = Image(form.box);
   ASSERT_EQ(drawn.At(30, 45), RGB(255, 0, 0));
@@ -273,7 +273,7 @@ class Controller : public ::testing::Test {
 
 TEST_F(Controller, ShowsTheSnapshotInTheHostUntilWmCloseTakesItBack) {
   zimro::ControlForm form;
-  form.Load();
+  EXPECT_TRUE(form.Load());
   HWND box = form.Picture1.hwnd();
   ASSERT_NE(box, nullptr);
   EXPECT_FALSE(IsWindowVisible(form.hwnd()));
@@ -319,7 +319,7 @@ TEST_F(Controller, ShowsTheSnapshotInTheHostUntilWmCloseTakesItBack) {
 
 TEST_F(Controller, StaysWhileTheHostLivesAndUnloadsWhenItGoes) {
   zimro::ControlForm form;
-  form.Load();
+  EXPECT_TRUE(form.Load());
   WaitPumping([] { return false; }, 900ms);  // two ticks
   EXPECT_TRUE(form.IsLoaded());
   DestroyWindow(top_.hwnd);
@@ -339,7 +339,7 @@ TEST(ControllerWithoutHost, KeepsTheBoxUnderItsFormAndUnloadsAtTheFirstTick) {
     state.PreviewAttached = zimro::kFalse;
     state.HostWindow = static_cast<std::int32_t>(reinterpret_cast<INT_PTR>(host));
     zimro::ControlForm form;
-    form.Load();
+    EXPECT_TRUE(form.Load());
     HWND box = form.Picture1.hwnd();
     ASSERT_NE(box, nullptr);
     EXPECT_EQ(GetParent(box), form.hwnd());

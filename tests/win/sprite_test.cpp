@@ -40,7 +40,7 @@ class SpriteMove : public ::testing::TestWithParam<MoveCase> {
 TEST_P(SpriteMove, ShowsWholeAtItsNewPlaceAndNothingAtItsOld) {
   const MoveCase& c = GetParam();
   SpriteForm form;
-  form.Show();
+  EXPECT_TRUE(form.Show());
   form.SetTopmost();
   RedrawWindow(form.hwnd(), nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW);
   // One small step first, so that the trail image exists with a margin.
