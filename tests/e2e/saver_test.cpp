@@ -1,9 +1,11 @@
 // The real Zimro.scr with "/s", driven with real input.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <optional>
 #include <string>
 
+#include "densities.h"
 #include "driver.h"
 
 namespace e2e {
@@ -199,29 +201,22 @@ INSTANTIATE_TEST_SUITE_P(Arguments, NoSwitch, ::testing::ValuesIn(kNoSwitch),
 namespace e2e {
 namespace {
 
-// The layout is in twips: at 120 and 144 DPI a twip is fewer pixels, so the
+// The layout is in twips: at a higher density a twip is fewer pixels, so the
 // picture starts nearer the corner, while it keeps its own size in pixels.
-struct DpiCase {
-  const char* name;
-  DWORD dpi;
-  int twipsPerPixel;
-};
-
-class SaverAtDpi : public SaverRun, public ::testing::WithParamInterface<DpiCase> {
+class SaverAtDpi : public SaverRun, public ::testing::WithParamInterface<test_support::Density> {
  protected:
-  void TearDown() override { SetLogPixels(96); }
+  // Set before the run starts, 96 again once the case is over.
+  LogPixelsScope logPixels_{GetParam().dpi};
 };
 
 TEST_P(SaverAtDpi, PictureStartsAtItsPlaceInTwipsAndKeepsItsPixelSize) {
   if (RanInAProcessAtDensity(GetParam().dpi)) return;
-  SetLogPixels(GetParam().dpi);
   SaverProcess saver("/s");
   HWND window = StartSaver(saver);
   ASSERT_NE(window, nullptr);
   RECT r{};
   GetWindowRect(window, &r);
   EXPECT_EQ(r.right - r.left, GetSystemMetrics(SM_CXSCREEN));
-  const int tpp = GetParam().twipsPerPixel;
   if (ScaledOntoTheDisplay()) {
     // The system resamples the saver's pixels onto the display, and under
     // Wine 10 a capture of the screen from a process at this density showed
@@ -234,13 +229,14 @@ TEST_P(SaverAtDpi, PictureStartsAtItsPlaceInTwipsAndKeepsItsPixelSize) {
   }
   const auto picture = FindPicture();
   ASSERT_TRUE(picture) << "the picture is not 400 x 119 pixels inside its border";
-  EXPECT_EQ(picture->left - (360 / tpp + 1), picture->top - (1080 / tpp + 1));
+  // 360, 1080 twips inside its 1-pixel border, moved as far on both axes.
+  EXPECT_EQ(picture->left - (GetParam().Pixels(360) + 1),
+            picture->top - (GetParam().Pixels(1080) + 1));
   PressKey('A');
   EXPECT_EQ(saver.WaitExit(5000ms), 0u);
 }
 
-const DpiCase kDpis[] = {{"Dpi96", 96, 15}, {"Dpi120", 120, 12}, {"Dpi144", 144, 10}};
-INSTANTIATE_TEST_SUITE_P(Densities, SaverAtDpi, ::testing::ValuesIn(kDpis),
+INSTANTIATE_TEST_SUITE_P(Densities, SaverAtDpi, ::testing::ValuesIn(test_support::kDensities),
                          [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
