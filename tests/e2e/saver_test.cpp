@@ -7,10 +7,10 @@
 
 #include "densities.h"
 #include "driver.h"
+#include "prompt.h"
 
 namespace e2e {
 namespace {
-
 
 class SaverRun : public ::testing::Test {
  protected:
@@ -18,15 +18,36 @@ class SaverRun : public ::testing::Test {
     ResetSaverSettings();
     ParkCursor();
   }
-
-  // Starts "/s" and waits for its window.
-  HWND StartSaver(SaverProcess& saver) {
-    EXPECT_TRUE(saver.Started());
-    HWND window = WaitForWindow(kSaverTitle);
-    EXPECT_NE(window, nullptr) << "no saver window";
-    return window;
-  }
 };
+
+// What a run that ends by itself did while it ran, looked at as often as the
+// system lets: once it has ended its windows are gone and the activation is
+// put back, so nothing looked at afterwards could tell. Started suspended,
+// since a start that waits for the program to take input (as SaverProcess
+// does) waits for the end of a run that never does.
+struct WhileRunning {
+  std::optional<DWORD> exitCode;
+  bool windowShown = false;
+  bool activationOff = false;
+};
+
+WhileRunning RunUntilItEnds(const std::string& args, Millis timeout) {
+  SaverProcess run(args, SaverProcess::Suspended{});
+  WhileRunning seen;
+  if (!run.Started()) return seen;
+  run.Resume();
+  WaitFor(
+      [&] {
+        // Looked at before the end is asked for: what is seen was there while
+        // it ran, or at the very moment it ended.
+        seen.windowShown = seen.windowShown || !VisibleWindowsOf(run.Id()).empty();
+        seen.activationOff = seen.activationOff || !ScreenSaverActive();
+        return !run.Running();
+      },
+      timeout, 1ms);
+  seen.exitCode = run.WaitExit(0ms);
+  return seen;
+}
 
 TEST_F(SaverRun, CoversTheScreenTopmostBlackWithThePictureAndHidesTheCursor) {
   ASSERT_EQ(LoadPicture().width, 400) << "the saver picture was not found in the source tree";
@@ -104,21 +125,20 @@ TEST_F(SaverRun, PointerRestingDoesNotCloseButARealMovementDoes) {
   EXPECT_EQ(saver.WaitExit(5000ms), 0u);
 }
 
-TEST_F(SaverRun, MouseButtonCloses) {
-  SaverProcess saver("/s");
-  ASSERT_NE(StartSaver(saver), nullptr);
-  Sleep(200);
-  ClickLeft();
-  EXPECT_EQ(saver.WaitExit(5000ms), 0u);
-}
-
 // Every button closes, the side buttons too, and so does the second press
 // of a double click (which the window gets as a message of its own). Real
 // input for the presses; the double-click messages are posted, since a
 // real first press closes the saver already.
+enum class Press {
+  Click,  // the driver's left click: through the X server where the run takes its input from it
+  Sent,   // SendInput with the row's flags and mouse data
+  Posted  // the row's message, posted to the window
+};
+
 struct ButtonCase {
   const char* name;
-  DWORD down, up, data;  // SendInput's flags and mouse data; 0: posted instead
+  Press press;
+  DWORD down, up, data;
   UINT posted;
   WPARAM postedW;
 };
@@ -128,32 +148,40 @@ class SaverButton : public SaverRun, public ::testing::WithParamInterface<Button
 TEST_P(SaverButton, Closes) {
   const ButtonCase& c = GetParam();
   SaverProcess saver("/s");
+  // Returned once the saver has the keyboard: shown over the whole screen,
+  // so under the pointer too.
   HWND window = StartSaver(saver);
   ASSERT_NE(window, nullptr);
-  Sleep(200);
-  if (c.down) {
-    for (DWORD flags : {c.down, c.up}) {
-      INPUT in{};
-      in.type = INPUT_MOUSE;
-      in.mi.dwFlags = flags;
-      in.mi.mouseData = c.data;
-      SendInput(1, &in, sizeof in);
-    }
-  } else {
-    PostMessageA(window, c.posted, c.postedW, MAKELPARAM(700, 500));
+  switch (c.press) {
+    case Press::Click:
+      ClickLeft();
+      break;
+    case Press::Sent:
+      for (DWORD flags : {c.down, c.up}) {
+        INPUT in{};
+        in.type = INPUT_MOUSE;
+        in.mi.dwFlags = flags;
+        in.mi.mouseData = c.data;
+        SendInput(1, &in, sizeof in);
+      }
+      break;
+    case Press::Posted:
+      PostMessageA(window, c.posted, c.postedW, MAKELPARAM(700, 500));
+      break;
   }
   EXPECT_EQ(saver.WaitExit(5000ms), 0u);
 }
 
 const ButtonCase kButtons[] = {
-    {"Right", MOUSEEVENTF_RIGHTDOWN, MOUSEEVENTF_RIGHTUP, 0, 0, 0},
-    {"Middle", MOUSEEVENTF_MIDDLEDOWN, MOUSEEVENTF_MIDDLEUP, 0, 0, 0},
-    {"X1", MOUSEEVENTF_XDOWN, MOUSEEVENTF_XUP, XBUTTON1, 0, 0},
-    {"X2", MOUSEEVENTF_XDOWN, MOUSEEVENTF_XUP, XBUTTON2, 0, 0},
-    {"LeftDoubleClick", 0, 0, 0, WM_LBUTTONDBLCLK, MK_LBUTTON},
-    {"RightDoubleClick", 0, 0, 0, WM_RBUTTONDBLCLK, MK_RBUTTON},
-    {"MiddleDoubleClick", 0, 0, 0, WM_MBUTTONDBLCLK, MK_MBUTTON},
-    {"X1DoubleClick", 0, 0, 0, WM_XBUTTONDBLCLK, MAKEWPARAM(MK_XBUTTON1, XBUTTON1)},
+    {"Left", Press::Click, 0, 0, 0, 0, 0},
+    {"Right", Press::Sent, MOUSEEVENTF_RIGHTDOWN, MOUSEEVENTF_RIGHTUP, 0, 0, 0},
+    {"Middle", Press::Sent, MOUSEEVENTF_MIDDLEDOWN, MOUSEEVENTF_MIDDLEUP, 0, 0, 0},
+    {"X1", Press::Sent, MOUSEEVENTF_XDOWN, MOUSEEVENTF_XUP, XBUTTON1, 0, 0},
+    {"X2", Press::Sent, MOUSEEVENTF_XDOWN, MOUSEEVENTF_XUP, XBUTTON2, 0, 0},
+    {"LeftDoubleClick", Press::Posted, 0, 0, 0, WM_LBUTTONDBLCLK, MK_LBUTTON},
+    {"RightDoubleClick", Press::Posted, 0, 0, 0, WM_RBUTTONDBLCLK, MK_RBUTTON},
+    {"MiddleDoubleClick", Press::Posted, 0, 0, 0, WM_MBUTTONDBLCLK, MK_MBUTTON},
+    {"X1DoubleClick", Press::Posted, 0, 0, 0, WM_XBUTTONDBLCLK, MAKEWPARAM(MK_XBUTTON1, XBUTTON1)},
 };
 INSTANTIATE_TEST_SUITE_P(Buttons, SaverButton, ::testing::ValuesIn(kButtons),
                          [](const auto& info) { return std::string(info.param.name); });
@@ -162,10 +190,9 @@ TEST_F(SaverRun, SecondStartEndsAtOnceAndLeavesTheFirstAlone) {
   SaverProcess first("/s");
   HWND window = StartSaver(first);
   ASSERT_NE(window, nullptr);
-  {
-    SaverProcess second("/s");
-    EXPECT_EQ(second.WaitExit(3000ms), 0u);
-  }
+  const WhileRunning second = RunUntilItEnds("/s", 3000ms);
+  EXPECT_EQ(second.exitCode, 0u);
+  EXPECT_FALSE(second.windowShown) << "the second start showed a window before it ended";
   EXPECT_TRUE(first.Running());
   EXPECT_EQ(FindVisibleWindow(kSaverTitle), window);
   EXPECT_FALSE(ScreenSaverActive()) << "the second start touched the activation";
@@ -182,9 +209,10 @@ struct ArgumentCase {
 class NoSwitch : public SaverRun, public ::testing::WithParamInterface<ArgumentCase> {};
 
 TEST_P(NoSwitch, EndsAtOnceWithoutAWindow) {
-  SaverProcess saver(GetParam().args);
-  EXPECT_EQ(saver.WaitExit(3000ms), 0u);
-  EXPECT_EQ(FindWindowA(nullptr, kSaverTitle), nullptr);
+  const WhileRunning seen = RunUntilItEnds(GetParam().args, 3000ms);
+  EXPECT_EQ(seen.exitCode, 0u);
+  EXPECT_FALSE(seen.windowShown) << "a window was shown before the run ended";
+  EXPECT_FALSE(seen.activationOff) << "the activation was turned off while it ran";
   EXPECT_TRUE(ScreenSaverActive());
 }
 
@@ -194,12 +222,6 @@ const ArgumentCase kNoSwitch[] = {
 };
 INSTANTIATE_TEST_SUITE_P(Arguments, NoSwitch, ::testing::ValuesIn(kNoSwitch),
                          [](const auto& info) { return std::string(info.param.name); });
-
-}  // namespace
-}  // namespace e2e
-
-namespace e2e {
-namespace {
 
 // The layout is in twips: at a higher density a twip is fewer pixels, so the
 // picture starts nearer the corner, while it keeps its own size in pixels.
