@@ -18,7 +18,9 @@ struct Density {
   // the placement arithmetic.
   int StateTwipsPerPixel() const { return static_cast<int>(std::lround(Scale())); }
   // A position or size in twips at the nearest pixel, as the forms layer
-  // puts it.
+  // puts each value on its own: a half goes up (away from zero; every value
+  // the tests give is positive). At 144 DPI (10 twips per pixel) and 168 DPI
+  // values fall on halves.
   int Pixels(float twips) const { return static_cast<int>(std::lround(twips / Scale())); }
 };
 
