@@ -32,13 +32,9 @@ constexpr char kSetupTitle[] = "Zimro Screensaver Setup";
 using test_support::Density;
 using test_support::kDensities;
 
-// The forms layer puts each twips value, a position or a size on its own, at
-// the nearest pixel, a half going up (away from zero: every value here is
-// positive); a control's right edge is its rounded left plus its rounded
-// width. At 144 DPI (10 twips per pixel) and 168 DPI values fall on halves.
-int Pixels(double twips, float scale) {
-  return static_cast<int>(std::lround(static_cast<float>(twips) / scale));
-}
+// Each twips value, a position or a size on its own, goes to its pixel as
+// Density::Pixels puts it; a control's right edge is its rounded left plus
+// its rounded width.
 
 struct ControlRow {
   const char* role;       // its name in the layout, for the messages
@@ -313,11 +309,12 @@ class DpiLayout : public ::testing::TestWithParam<std::tuple<Density, DialogCase
       GetWindowRect(host_->hwnd(), &host);
       const double left = (tpp * (host.right - host.left) - width) / 2 + tpp * host.left;
       const double top = tpp * (host.top + 60);
-      return {Pixels(left, scale), Pixels(top, scale)};
+      return {density().Pixels(left), density().Pixels(top)};
     }
     const double screenWidth = static_cast<float>(GetSystemMetrics(SM_CXSCREEN)) * scale;
     const double screenHeight = static_cast<float>(GetSystemMetrics(SM_CYSCREEN)) * scale;
-    return {Pixels(screenWidth / 2 - width / 2, scale), Pixels(screenHeight / 2 - height / 2, scale)};
+    return {density().Pixels(screenWidth / 2 - width / 2),
+            density().Pixels(screenHeight / 2 - height / 2)};
   }
 
   // The layout's controls among the form's children: by class and caption,
@@ -410,7 +407,6 @@ class DpiLayout : public ::testing::TestWithParam<std::tuple<Density, DialogCase
 
 TEST_P(DpiLayout, TakesItsTwipsAtThisDensityAndItsPlace) {
   if (RanInAProcessAtDensity(density().dpi)) return;
-  const float tpp = density().Scale();
   const char* const at = density().name;
   HWND form = Open();
   ASSERT_NE(form, nullptr) << "no " << dialog().name;
@@ -420,12 +416,12 @@ TEST_P(DpiLayout, TakesItsTwipsAtThisDensityAndItsPlace) {
   GetWindowRect(form, &outer);
   const POINT place = ExpectedPlace(outer);
   std::printf("%s %s: client %ldx%ld (expected %dx%d), outer %ldx%ld", at, dialog().name,
-              client.right, client.bottom, Pixels(dialog().clientWidth, tpp),
-              Pixels(dialog().clientHeight, tpp), outer.right - outer.left,
+              client.right, client.bottom, density().Pixels(dialog().clientWidth),
+              density().Pixels(dialog().clientHeight), outer.right - outer.left,
               outer.bottom - outer.top);
   std::printf(" at %ld,%ld (expected %ld,%ld)\n", outer.left, outer.top, place.x, place.y);
-  EXPECT_EQ(client.right, Pixels(dialog().clientWidth, tpp)) << "client width";
-  EXPECT_EQ(client.bottom, Pixels(dialog().clientHeight, tpp)) << "client height";
+  EXPECT_EQ(client.right, density().Pixels(dialog().clientWidth)) << "client width";
+  EXPECT_EQ(client.bottom, density().Pixels(dialog().clientHeight)) << "client height";
   EXPECT_EQ(outer.left, place.x) << "left";
   EXPECT_EQ(outer.top, place.y) << "top";
 
@@ -437,16 +433,17 @@ TEST_P(DpiLayout, TakesItsTwipsAtThisDensityAndItsPlace) {
                                     << "\" not found";
     const RECT r = InParent(controls[i]);
     const int width = r.right - r.left, height = r.bottom - r.top;
-    SIZE expected{Pixels(row.width, tpp), Pixels(row.height, tpp)};
+    SIZE expected{density().Pixels(row.width), density().Pixels(row.height)};
     // An auto-sized label takes its text's size. The face named is the one
     // the program draws in at 96 DPI; elsewhere it may be a stand-in, and
     // the label is measured by its ink below.
     const bool sizedByText = row.autoSize && density().dpi != 96;
     if (row.autoSize && !sizedByText) expected = TextExtent(row, row.text, density().dpi, 0, true);
     std::printf("  %-9s %ld,%ld %dx%d (expected %d,%d %ldx%ld)", row.role, r.left, r.top, width,
-                height, Pixels(row.left, tpp), Pixels(row.top, tpp), expected.cx, expected.cy);
-    EXPECT_EQ(r.left, Pixels(row.left, tpp)) << "left";
-    EXPECT_EQ(r.top, Pixels(row.top, tpp)) << "top";
+                height, density().Pixels(row.left), density().Pixels(row.top), expected.cx,
+                expected.cy);
+    EXPECT_EQ(r.left, density().Pixels(row.left)) << "left";
+    EXPECT_EQ(r.top, density().Pixels(row.top)) << "top";
     if (!sizedByText) {
       EXPECT_EQ(width, expected.cx) << "width";
       EXPECT_EQ(height, expected.cy) << "height";
@@ -487,8 +484,9 @@ TEST_P(DpiLayout, TakesItsTwipsAtThisDensityAndItsPlace) {
     // Each line from end to end in its colour, and not a pixel beyond.
     const auto wrongPixels = [&](const Capture& screen, const LineRow& line) {
       const std::uint32_t colour = line.white ? 0xFFFFFFu : dark;
-      const int y = origin.y + Pixels(line.y, tpp);
-      const int x1 = origin.x + Pixels(line.x1, tpp), x2 = origin.x + Pixels(line.x2, tpp);
+      const int y = origin.y + density().Pixels(line.y);
+      const int x1 = origin.x + density().Pixels(line.x1);
+      const int x2 = origin.x + density().Pixels(line.x2);
       int wrong = (screen.At(x1 - 1, y) == colour) + (screen.At(x2 + 1, y) == colour);
       for (int x = x1; x <= x2; ++x) wrong += screen.At(x, y) != colour;
       return wrong;
@@ -504,8 +502,8 @@ TEST_P(DpiLayout, TakesItsTwipsAtThisDensityAndItsPlace) {
         },
         3000ms, 50ms);
     for (const LineRow& line : dialog().lines) {
-      std::printf("  %-9s y %d from x %d to %d\n", line.role, Pixels(line.y, tpp),
-                  Pixels(line.x1, tpp), Pixels(line.x2, tpp));
+      std::printf("  %-9s y %d from x %d to %d\n", line.role, density().Pixels(line.y),
+                  density().Pixels(line.x1), density().Pixels(line.x2));
       EXPECT_EQ(wrongPixels(screen, line), 0) << line.role;
     }
   }

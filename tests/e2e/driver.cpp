@@ -490,15 +490,6 @@ void SetScreenSaverActive(bool on) {
     SetUserString(kWineTemporaryDesktop, "ScreenSaveActive", on ? "1" : "0");
 }
 
-void SetLogPixels(DWORD dpi) {
-  HKEY key = nullptr;
-  if (RegCreateKeyExA(HKEY_CURRENT_USER, "Control Panel\\Desktop", 0, nullptr, 0, KEY_SET_VALUE,
-                      nullptr, &key, nullptr) == ERROR_SUCCESS) {
-    RegSetValueExA(key, "LogPixels", 0, REG_DWORD, reinterpret_cast<const BYTE*>(&dpi), sizeof dpi);
-    RegCloseKey(key);
-  }
-}
-
 bool RanInAProcessAtDensity(DWORD dpi) {
   constexpr char kCopy[] = "ZIMRO_E2E_DENSITY_COPY";
   HDC screen = GetDC(nullptr);

@@ -11,6 +11,8 @@
 #include <string>
 #include <vector>
 
+#include "densities.h"
+
 namespace e2e {
 
 using namespace std::chrono_literals;
@@ -140,9 +142,10 @@ bool ScreenSaverActive();
 void SetScreenSaverActive(bool on);
 bool CursorShowing();
 
-// The screen's density (Control Panel\Desktop LogPixels) that every process
-// started afterwards takes; a running process keeps the one it started with.
-void SetLogPixels(DWORD dpi);
+// The screen's density that every process started afterwards takes, and
+// the same for as long as a scope lives.
+using test_support::LogPixelsScope;
+using test_support::SetLogPixels;
 
 // A process sees the windows of a process of another density scaled to its
 // own (Wine 10 does, as Windows does, where a new density takes a new
@@ -159,14 +162,5 @@ bool RanInAProcessAtDensity(DWORD dpi);
 // mode has (1280 x 960 at 120 DPI on 1024 x 768). A window's pixels then
 // never reach the screen one to one, and a capture shows them resampled.
 bool ScaledOntoTheDisplay();
-// A density for as long as it lives, and 96 again afterwards, however the
-// case that holds it ends.
-class LogPixelsScope {
- public:
-  explicit LogPixelsScope(DWORD dpi) { SetLogPixels(dpi); }
-  ~LogPixelsScope() { SetLogPixels(96); }
-  LogPixelsScope(const LogPixelsScope&) = delete;
-  LogPixelsScope& operator=(const LogPixelsScope&) = delete;
-};
 
 }  // namespace e2e

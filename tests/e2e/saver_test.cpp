@@ -1,14 +1,16 @@
 // The real Zimro.scr with "/s", driven with real input.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <optional>
 #include <string>
 
+#include "densities.h"
 #include "driver.h"
+#include "prompt.h"
 
 namespace e2e {
 namespace {
-
 
 class SaverRun : public ::testing::Test {
  protected:
@@ -16,15 +18,36 @@ class SaverRun : public ::testing::Test {
     ResetSaverSettings();
     ParkCursor();
   }
-
-  // Starts "/s" and waits for its window.
-  HWND StartSaver(SaverProcess& saver) {
-    EXPECT_TRUE(saver.Started());
-    HWND window = WaitForWindow(kSaverTitle);
-    EXPECT_NE(window, nullptr) << "no saver window";
-    return window;
-  }
 };
+
+// What a run that ends by itself did while it ran, looked at as often as the
+// system lets: once it has ended its windows are gone and the activation is
+// put back, so nothing looked at afterwards could tell. Started suspended,
+// since a start that waits for the program to take input (as SaverProcess
+// does) waits for the end of a run that never does.
+struct WhileRunning {
+  std::optional<DWORD> exitCode;
+  bool windowShown = false;
+  bool activationOff = false;
+};
+
+WhileRunning RunUntilItEnds(const std::string& args, Millis timeout) {
+  SaverProcess run(args, SaverProcess::Suspended{});
+  WhileRunning seen;
+  if (!run.Started()) return seen;
+  run.Resume();
+  WaitFor(
+      [&] {
+        // Looked at before the end is asked for: what is seen was there while
+        // it ran, or at the very moment it ended.
+        seen.windowShown = seen.windowShown || !VisibleWindowsOf(run.Id()).empty();
+        seen.activationOff = seen.activationOff || !ScreenSaverActive();
+        return !run.Running();
+      },
+      timeout, 1ms);
+  seen.exitCode = run.WaitExit(0ms);
+  return seen;
+}
 
 TEST_F(SaverRun, CoversTheScreenTopmostBlackWithThePictureAndHidesTheCursor) {
   ASSERT_EQ(LoadPicture().width, 400) << "the saver picture was not found in the source tree";
@@ -102,21 +125,20 @@ TEST_F(SaverRun, PointerRestingDoesNotCloseButARealMovementDoes) {
   EXPECT_EQ(saver.WaitExit(5000ms), 0u);
 }
 
-TEST_F(SaverRun, MouseButtonCloses) {
-  SaverProcess saver("/s");
-  ASSERT_NE(StartSaver(saver), nullptr);
-  Sleep(200);
-  ClickLeft();
-  EXPECT_EQ(saver.WaitExit(5000ms), 0u);
-}
-
 // Every button closes, the side buttons too, and so does the second press
 // of a double click (which the window gets as a message of its own). Real
 // input for the presses; the double-click messages are posted, since a
 // real first press closes the saver already.
+enum class Press {
+  Click,  // the driver's left click: through the X server where the run takes its input from it
+  Sent,   // SendInput with the row's flags and mouse data
+  Posted  // the row's message, posted to the window
+};
+
 struct ButtonCase {
   const char* name;
-  DWORD down, up, data;  // SendInput's flags and mouse data; 0: posted instead
+  Press press;
+  DWORD down, up, data;
   UINT posted;
   WPARAM postedW;
 };
@@ -126,32 +148,40 @@ class SaverButton : public SaverRun, public ::testing::WithParamInterface<Button
 TEST_P(SaverButton, Closes) {
   const ButtonCase& c = GetParam();
   SaverProcess saver("/s");
+  // Returned once the saver has the keyboard: shown over the whole screen,
+  // so under the pointer too.
   HWND window = StartSaver(saver);
   ASSERT_NE(window, nullptr);
-  Sleep(200);
-  if (c.down) {
-    for (DWORD flags : {c.down, c.up}) {
-      INPUT in{};
-      in.type = INPUT_MOUSE;
-      in.mi.dwFlags = flags;
-      in.mi.mouseData = c.data;
-      SendInput(1, &in, sizeof in);
-    }
-  } else {
-    PostMessageA(window, c.posted, c.postedW, MAKELPARAM(700, 500));
+  switch (c.press) {
+    case Press::Click:
+      ClickLeft();
+      break;
+    case Press::Sent:
+      for (DWORD flags : {c.down, c.up}) {
+        INPUT in{};
+        in.type = INPUT_MOUSE;
+        in.mi.dwFlags = flags;
+        in.mi.mouseData = c.data;
+        SendInput(1, &in, sizeof in);
+      }
+      break;
+    case Press::Posted:
+      PostMessageA(window, c.posted, c.postedW, MAKELPARAM(700, 500));
+      break;
   }
   EXPECT_EQ(saver.WaitExit(5000ms), 0u);
 }
 
 const ButtonCase kButtons[] = {
-    {"Right", MOUSEEVENTF_RIGHTDOWN, MOUSEEVENTF_RIGHTUP, 0, 0, 0},
-    {"Middle", MOUSEEVENTF_MIDDLEDOWN, MOUSEEVENTF_MIDDLEUP, 0, 0, 0},
-    {"X1", MOUSEEVENTF_XDOWN, MOUSEEVENTF_XUP, XBUTTON1, 0, 0},
-    {"X2", MOUSEEVENTF_XDOWN, MOUSEEVENTF_XUP, XBUTTON2, 0, 0},
-    {"LeftDoubleClick", 0, 0, 0, WM_LBUTTONDBLCLK, MK_LBUTTON},
-    {"RightDoubleClick", 0, 0, 0, WM_RBUTTONDBLCLK, MK_RBUTTON},
-    {"MiddleDoubleClick", 0, 0, 0, WM_MBUTTONDBLCLK, MK_MBUTTON},
-    {"X1DoubleClick", 0, 0, 0, WM_XBUTTONDBLCLK, MAKEWPARAM(MK_XBUTTON1, XBUTTON1)},
+    {"Left", Press::Click, 0, 0, 0, 0, 0},
+    {"Right", Press::Sent, MOUSEEVENTF_RIGHTDOWN, MOUSEEVENTF_RIGHTUP, 0, 0, 0},
+    {"Middle", Press::Sent, MOUSEEVENTF_MIDDLEDOWN, MOUSEEVENTF_MIDDLEUP, 0, 0, 0},
+    {"X1", Press::Sent, MOUSEEVENTF_XDOWN, MOUSEEVENTF_XUP, XBUTTON1, 0, 0},
+    {"X2", Press::Sent, MOUSEEVENTF_XDOWN, MOUSEEVENTF_XUP, XBUTTON2, 0, 0},
+    {"LeftDoubleClick", Press::Posted, 0, 0, 0, WM_LBUTTONDBLCLK, MK_LBUTTON},
+    {"RightDoubleClick", Press::Posted, 0, 0, 0, WM_RBUTTONDBLCLK, MK_RBUTTON},
+    {"MiddleDoubleClick", Press::Posted, 0, 0, 0, WM_MBUTTONDBLCLK, MK_MBUTTON},
+    {"X1DoubleClick", Press::Posted, 0, 0, 0, WM_XBUTTONDBLCLK, MAKEWPARAM(MK_XBUTTON1, XBUTTON1)},
 };
 INSTANTIATE_TEST_SUITE_P(Buttons, SaverButton, ::testing::ValuesIn(kButtons),
                          [](const auto& info) { return std::string(info.param.name); });
@@ -160,10 +190,9 @@ TEST_F(SaverRun, SecondStartEndsAtOnceAndLeavesTheFirstAlone) {
   SaverProcess first("/s");
   HWND window = StartSaver(first);
   ASSERT_NE(window, nullptr);
-  {
-    SaverProcess second("/s");
-    EXPECT_EQ(second.WaitExit(3000ms), 0u);
-  }
+  const WhileRunning second = RunUntilItEnds("/s", 3000ms);
+  EXPECT_EQ(second.exitCode, 0u);
+  EXPECT_FALSE(second.windowShown) << "the second start showed a window before it ended";
   EXPECT_TRUE(first.Running());
   EXPECT_EQ(FindVisibleWindow(kSaverTitle), window);
   EXPECT_FALSE(ScreenSaverActive()) << "the second start touched the activation";
@@ -180,9 +209,10 @@ struct ArgumentCase {
 class NoSwitch : public SaverRun, public ::testing::WithParamInterface<ArgumentCase> {};
 
 TEST_P(NoSwitch, EndsAtOnceWithoutAWindow) {
-  SaverProcess saver(GetParam().args);
-  EXPECT_EQ(saver.WaitExit(3000ms), 0u);
-  EXPECT_EQ(FindWindowA(nullptr, kSaverTitle), nullptr);
+  const WhileRunning seen = RunUntilItEnds(GetParam().args, 3000ms);
+  EXPECT_EQ(seen.exitCode, 0u);
+  EXPECT_FALSE(seen.windowShown) << "a window was shown before the run ended";
+  EXPECT_FALSE(seen.activationOff) << "the activation was turned off while it ran";
   EXPECT_TRUE(ScreenSaverActive());
 }
 
@@ -193,35 +223,22 @@ const ArgumentCase kNoSwitch[] = {
 INSTANTIATE_TEST_SUITE_P(Arguments, NoSwitch, ::testing::ValuesIn(kNoSwitch),
                          [](const auto& info) { return std::string(info.param.name); });
 
-}  // namespace
-}  // namespace e2e
-
-namespace e2e {
-namespace {
-
-// The layout is in twips: at 120 and 144 DPI a twip is fewer pixels, so the
+// The layout is in twips: at a higher density a twip is fewer pixels, so the
 // picture starts nearer the corner, while it keeps its own size in pixels.
-struct DpiCase {
-  const char* name;
-  DWORD dpi;
-  int twipsPerPixel;
-};
-
-class SaverAtDpi : public SaverRun, public ::testing::WithParamInterface<DpiCase> {
+class SaverAtDpi : public SaverRun, public ::testing::WithParamInterface<test_support::Density> {
  protected:
-  void TearDown() override { SetLogPixels(96); }
+  // Set before the run starts, 96 again once the case is over.
+  LogPixelsScope logPixels_{GetParam().dpi};
 };
 
 TEST_P(SaverAtDpi, PictureStartsAtItsPlaceInTwipsAndKeepsItsPixelSize) {
   if (RanInAProcessAtDensity(GetParam().dpi)) return;
-  SetLogPixels(GetParam().dpi);
   SaverProcess saver("/s");
   HWND window = StartSaver(saver);
   ASSERT_NE(window, nullptr);
   RECT r{};
   GetWindowRect(window, &r);
   EXPECT_EQ(r.right - r.left, GetSystemMetrics(SM_CXSCREEN));
-  const int tpp = GetParam().twipsPerPixel;
   if (ScaledOntoTheDisplay()) {
     // The system resamples the saver's pixels onto the display, and under
     // Wine 10 a capture of the screen from a process at this density showed
@@ -234,13 +251,14 @@ TEST_P(SaverAtDpi, PictureStartsAtItsPlaceInTwipsAndKeepsItsPixelSize) {
   }
   const auto picture = FindPicture();
   ASSERT_TRUE(picture) << "the picture is not 400 x 119 pixels inside its border";
-  EXPECT_EQ(picture->left - (360 / tpp + 1), picture->top - (1080 / tpp + 1));
+  // 360, 1080 twips inside its 1-pixel border, moved as far on both axes.
+  EXPECT_EQ(picture->left - (GetParam().Pixels(360) + 1),
+            picture->top - (GetParam().Pixels(1080) + 1));
   PressKey('A');
   EXPECT_EQ(saver.WaitExit(5000ms), 0u);
 }
 
-const DpiCase kDpis[] = {{"Dpi96", 96, 15}, {"Dpi120", 120, 12}, {"Dpi144", 144, 10}};
-INSTANTIATE_TEST_SUITE_P(Densities, SaverAtDpi, ::testing::ValuesIn(kDpis),
+INSTANTIATE_TEST_SUITE_P(Densities, SaverAtDpi, ::testing::ValuesIn(test_support::kDensities),
                          [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

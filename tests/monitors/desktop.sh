@@ -33,7 +33,7 @@ run_each() {
   echo "$1: $count passed"
 }
 # "/s" over the xterm and the closing inputs.
-run_each Saver 'SaverRun.*' 5 || status=1
+run_each Saver 'SaverRun.*:Buttons/SaverButton.Closes/Left' 5 || status=1
 # The password path by keyboard only: a wrong password and its box, every
 # way out of the prompt, and the idle timeout, each followed by a key and
 # the right password.

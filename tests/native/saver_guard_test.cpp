@@ -13,16 +13,6 @@ bool Same(const PixelRect& a, const PixelRect& b) {
   return a.left == b.left && a.top == b.top && a.right == b.right && a.bottom == b.bottom;
 }
 
-TEST(SaverGuard, CommandsThatWouldUncoverAreRefusedAndClosingGoesToTheGate) {
-  EXPECT_FALSE(AllowSystemCommand(SystemCommand::Minimize));
-  EXPECT_FALSE(AllowSystemCommand(SystemCommand::Restore));
-  EXPECT_FALSE(AllowSystemCommand(SystemCommand::Move));
-  EXPECT_FALSE(AllowSystemCommand(SystemCommand::Size));
-  EXPECT_FALSE(AllowSystemCommand(SystemCommand::Maximize));
-  EXPECT_TRUE(AllowSystemCommand(SystemCommand::Close));
-  EXPECT_TRUE(AllowSystemCommand(SystemCommand::Other));
-}
-
 struct ChangeCase {
   const char* name;
   PlacementChange change;
@@ -38,8 +28,7 @@ TEST_P(KeepCoveringCase, LeavesNothingThatUncoversTheMonitor) {
   EXPECT_FALSE(kept.hide);
   EXPECT_EQ(kept.moves, c.forced || c.change.moves);
   EXPECT_EQ(kept.sizes, c.forced || c.change.sizes);
-  if (c.forced) { EXPECT_TRUE(Same(kept.rect, kMonitor)); }
-  if (!c.forced) { EXPECT_TRUE(Same(kept.rect, c.change.rect)); }
+  EXPECT_TRUE(Same(kept.rect, c.forced ? kMonitor : c.change.rect));
   EXPECT_EQ(kept.z, c.z);
 }
 
@@ -126,11 +115,6 @@ const LookCase kLooks[] = {
 };
 INSTANTIATE_TEST_SUITE_P(Looks, RepairCoverCase, ::testing::ValuesIn(kLooks),
                          [](const auto& info) { return std::string(info.param.name); });
-
-TEST(SaverGuard, ADisabledWindowIsEnabledAgainOnlyWhileNoPromptIsUp) {
-  EXPECT_TRUE(RefuseDisable(false));
-  EXPECT_FALSE(RefuseDisable(true));
-}
 
 }  // namespace
 }  // namespace zimro

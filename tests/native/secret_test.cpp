@@ -64,23 +64,26 @@ TEST(SecretText, MovingHandsOverTheBytesWithoutACopy) {
 struct ScrambleCase {
   const char* name;
   std::string typed;
+  std::string stored;  // worked out by hand from the scramble's rule
 };
 
 class ScrambleSecretTest : public testing::TestWithParam<ScrambleCase> {};
 
-// The wiping form of the scramble is the stored form, byte for byte.
-TEST_P(ScrambleSecretTest, SameAsTheStoredForm) {
-  const std::string& typed = GetParam().typed;
-  EXPECT_EQ(ScrambleSecret(typed, AsciiUpperCase).view(), ScramblePassword(typed, AsciiUpperCase));
+// The wiping form of the scramble is what a typed password is compared with
+// the stored one through, so it must give the known stored forms itself: a
+// fault of its own would turn the right password away (or let a wrong one
+// in) while the stored form that is written stays right.
+TEST_P(ScrambleSecretTest, GivesTheKnownStoredForm) {
+  EXPECT_EQ(ScrambleSecret(GetParam().typed, AsciiUpperCase).view(), GetParam().stored);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Typed, ScrambleSecretTest,
-    testing::Values(ScrambleCase{"Empty", ""}, ScrambleCase{"Short", "secret"},
-                    ScrambleCase{"Twenty", "abcdefghijklmnopqrst"},
-                    ScrambleCase{"LongerThanTwenty", std::string(300, 'k')},
-                    ScrambleCase{"HighBytes", "caf\xE9\xFF\x80"},
-                    ScrambleCase{"EmbeddedZero", std::string("a\0b", 3)}),
+    testing::Values(ScrambleCase{"Empty", "", ""}, ScrambleCase{"Short", "secret", "[PQcYk"},
+                    ScrambleCase{"Twenty", "abcdefghijklmnopqrst", "IMQUY]aeimquy}$(,048"},
+                    ScrambleCase{"LongerThanTwenty", std::string(300, 'k'), "SVY\\_behknqtwz}#&),/"},
+                    ScrambleCase{"HighBytes", "caf\xE9\xFF\x80", "KLT|8:"},
+                    ScrambleCase{"EmbeddedZero", std::string("a\0b", 3), "I,P"}),
     [](const testing::TestParamInfo<ScrambleCase>& info) { return std::string(info.param.name); });
 
 }  // namespace

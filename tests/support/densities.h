@@ -1,6 +1,7 @@
 #pragma once
-// The display densities the layout tests run the dialogs at: the one the
-// layouts were made at, and the larger ones Windows offers.
+// The display densities the layout tests run the saver and its dialogs at:
+// the one the layouts were made at, and the larger ones Windows offers; and
+// the setting that gives a process started afterwards its density.
 #include <windows.h>
 
 #include <cmath>
@@ -16,9 +17,35 @@ struct Density {
   // The same rounded to a whole number, as the program state holds it for
   // the placement arithmetic.
   int StateTwipsPerPixel() const { return static_cast<int>(std::lround(Scale())); }
+  // A position or size in twips at the nearest pixel, as the forms layer
+  // puts each value on its own: a half goes up (away from zero; every value
+  // the tests give is positive). At 144 DPI (10 twips per pixel) and 168 DPI
+  // values fall on halves.
+  int Pixels(float twips) const { return static_cast<int>(std::lround(twips / Scale())); }
 };
 
 inline constexpr Density kDensities[] = {
     {"Dpi96", 96}, {"Dpi120", 120}, {"Dpi144", 144}, {"Dpi168", 168}, {"Dpi192", 192}};
+
+// The screen's density (Control Panel\Desktop LogPixels) that every process
+// started afterwards takes; a running process keeps the one it started with.
+inline void SetLogPixels(DWORD dpi) {
+  HKEY key = nullptr;
+  if (RegCreateKeyExA(HKEY_CURRENT_USER, "Control Panel\\Desktop", 0, nullptr, 0, KEY_SET_VALUE,
+                      nullptr, &key, nullptr) != ERROR_SUCCESS)
+    return;
+  RegSetValueExA(key, "LogPixels", 0, REG_DWORD, reinterpret_cast<const BYTE*>(&dpi), sizeof dpi);
+  RegCloseKey(key);
+}
+
+// A density for as long as it lives, and 96 again afterwards, however the
+// case that holds it ends.
+class LogPixelsScope {
+ public:
+  explicit LogPixelsScope(DWORD dpi) { SetLogPixels(dpi); }
+  ~LogPixelsScope() { SetLogPixels(96); }
+  LogPixelsScope(const LogPixelsScope&) = delete;
+  LogPixelsScope& operator=(const LogPixelsScope&) = delete;
+};
 
 }  // namespace test_support

@@ -65,15 +65,7 @@ int Measure() {
 }
 
 using test_support::Density;
-
-void SetLogPixels(DWORD dpi) {
-  HKEY key = nullptr;
-  if (RegCreateKeyExA(HKEY_CURRENT_USER, "Control Panel\\Desktop", 0, nullptr, 0, KEY_SET_VALUE,
-                      nullptr, &key, nullptr) != ERROR_SUCCESS)
-    return;
-  RegSetValueExA(key, "LogPixels", 0, REG_DWORD, reinterpret_cast<const BYTE*>(&dpi), sizeof dpi);
-  RegCloseKey(key);
-}
+using test_support::SetLogPixels;
 
 // This program with "--measure", its output.
 std::string MeasureInAProcessOfItsOwn() {

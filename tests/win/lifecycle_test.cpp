@@ -13,6 +13,7 @@
 #include <memory>
 #include <string>
 #include <thread>
+#include <utility>
 
 #include "forms/app.h"
 #include "forms/picture_box.h"
@@ -315,14 +316,130 @@ TEST_F(Lifecycle, FormsLoadedWhileAModalFormIsUpAreDisabledWithTheRest) {
   later.Unload();
 }
 
-TEST_F(Lifecycle, ItsOwnUnloadMessageFromAnyoneElseIsOnlyANumber) {
-  Probe form;
-  EXPECT_TRUE(form.Show());
-  PostMessageA(form.hwnd(), WM_APP + 1, 0, 0);
-  PumpUntil([] { return false; }, 100ms);
-  EXPECT_TRUE(form.IsLoaded()) << "a message nobody asked for unloaded the form";
+// The layer's private messages are numbers from WM_APP on, and any thread of
+// any program can post or send any of them: from anyone else, none ends a
+// form, unloads it, moves it or takes its own request to unload from it.
+// Swept over the range rather than over the numbers in use, so that a number
+// renumbered or added is covered too.
+constexpr UINT kPrivateFirst = WM_APP, kPrivateLast = WM_APP + 63;
+
+// A form that counts a message of its own, which is behind the one under
+// test in the queue: once the form has it, it has had the other.
+class Marked : public Probe {
+ public:
+  using Probe::Probe;
+  const UINT marker = RegisterWindowMessageA("ZimroLifecycleMarker");
+  int marks = 0;
+
+ protected:
+  bool Form_Filter(const forms::WindowMessage& m, LRESULT&) override {
+    if (m.msg == marker) ++marks;
+    return false;
+  }
+};
+
+enum class Way { PostedToTheWindow, SentToTheWindow, PostedToTheThread };
+
+// `msg` to the form's window (or its thread) the given way, then the marker.
+void Deliver(Way way, HWND window, DWORD thread, UINT msg, UINT marker) {
+  switch (way) {
+    case Way::PostedToTheWindow:
+      PostMessageA(window, msg, 0, 0);
+      break;
+    case Way::SentToTheWindow: {
+      DWORD_PTR answer = 0;
+      SendMessageTimeoutA(window, msg, 0, 0, SMTO_BLOCK, 2000, &answer);
+      break;
+    }
+    case Way::PostedToTheThread:
+      PostThreadMessageA(thread, msg, 0, 0);
+      break;
+  }
+  PostMessageA(window, marker, 0, 0);
+}
+
+// Delivered from a thread of its own while this one pumps, as another program
+// would; or by this thread itself.
+bool DeliverAndWait(Marked& form, Way way, bool fromAnotherThread, UINT msg) {
+  const int before = form.marks;
+  HWND window = form.hwnd();
+  const DWORD thread = GetCurrentThreadId();
+  if (fromAnotherThread) {
+    std::atomic<bool> done{false};
+    std::thread other([&] {
+      Deliver(way, window, thread, msg, form.marker);
+      done = true;
+    });
+    PumpUntil([&] { return done.load(); }, 3000ms);
+    other.join();
+  } else {
+    Deliver(way, window, thread, msg, form.marker);
+  }
+  const bool arrived = PumpUntil([&] { return form.marks > before; }, 1000ms);
+  forms::App::DoEvents();  // and the steps it left for the loop
+  return arrived;
+}
+
+struct PrivateCase {
+  const char* name;
+  Way way;
+  bool fromAnotherThread;
+};
+
+class PrivateMessage : public Lifecycle, public ::testing::WithParamInterface<PrivateCase> {};
+
+TEST_P(PrivateMessage, FromAnyoneElseIsOnlyANumber) {
+  const PrivateCase& c = GetParam();
+  Marked form;
+  ASSERT_TRUE(form.Show());
+  HWND window = form.hwnd();
+  RECT placed{};
+  GetWindowRect(window, &placed);
+  for (UINT msg = kPrivateFirst; msg <= kPrivateLast; ++msg) {
+    const std::string number = "WM_APP+" + std::to_string(msg - WM_APP);
+    const bool arrived = DeliverAndWait(form, c.way, c.fromAnotherThread, msg);
+    ASSERT_TRUE(form.IsLoaded()) << number << " unloaded the form";
+    ASSERT_TRUE(arrived) << number << ": the marker behind it never came";
+    ASSERT_EQ(form.hwnd(), window) << number;
+    ASSERT_EQ(form.unloads + form.vanished, 0) << number;
+    RECT now{};
+    GetWindowRect(window, &now);
+    ASSERT_TRUE(EqualRect(&now, &placed)) << number << " moved the form";
+  }
   form.RequestUnload();
-  EXPECT_TRUE(PumpUntil([&] { return !form.IsLoaded(); }, 1000ms));
+  EXPECT_TRUE(PumpUntil([&] { return !form.IsLoaded(); }, 1000ms)) << "its own request was lost";
+}
+
+const PrivateCase kPrivate[] = {
+    {"PostedByThisThread", Way::PostedToTheWindow, false},
+    {"PostedByAnotherThread", Way::PostedToTheWindow, true},
+    {"SentByAnotherThread", Way::SentToTheWindow, true},
+    {"PostedToTheThreadByAnotherThread", Way::PostedToTheThread, true},
+};
+INSTANTIATE_TEST_SUITE_P(Ways, PrivateMessage, ::testing::ValuesIn(kPrivate),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// Nor does any of them end a modal form's loop, which dispatches them.
+TEST_F(Lifecycle, NoPrivateNumberFromAnotherThreadEndsAModalLoop) {
+  Marked modal("Lifecycle Modal");
+  bool swept = false;
+  UINT unloadedBy = 0;
+  modal.tick.SetEnabled(true);
+  modal.onTick = [&] {
+    if (std::exchange(swept, true)) return;  // one sweep, from inside the loop
+    for (UINT msg = kPrivateFirst; msg <= kPrivateLast; ++msg) {
+      DeliverAndWait(modal, Way::PostedToTheWindow, true, msg);
+      if (!modal.IsLoaded()) {
+        unloadedBy = msg;
+        return;
+      }
+    }
+    modal.Unload();
+  };
+  modal.ShowModal();
+  EXPECT_TRUE(swept) << "the loop ended before its first tick";
+  EXPECT_EQ(unloadedBy, 0u) << "WM_APP+" << unloadedBy - WM_APP << " ended the loop";
+  EXPECT_EQ(modal.unloads, 1);
 }
 
 // What another program can write into a window's user data leads nowhere.
