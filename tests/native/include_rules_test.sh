@@ -36,7 +36,7 @@ rows=(
   "logic includes a windowed file of its own folder, unqualified|src/forms/text_layout.cpp|#include \"form.h\""
   "logic includes the forms layer|src/setup/dialog_place.h|#include \"forms/form.h\""
   "forms includes a subsystem through angle brackets|src/forms/form.cpp|#include <saver/frm_saver.h>"
-  "forms includes a subsystem through a relative path|src/forms/controls.h|#include \"../saver/frm_saver.h\""
+  "forms includes a subsystem through a relative path|src/forms/label.h|#include \"../saver/frm_saver.h\""
   "forms includes a subsystem's logic|src/forms/place_back.cpp|#include \"startup/pixel_rect.h\""
   "forms includes the resources|src/forms/form.cpp|#include \"resources/resource.h\""
   "a subsystem includes the program's entry|src/saver/frm_saver.cpp|#include \"../startup/main.h\""

@@ -36,8 +36,6 @@ struct Row {
   // The password flag as the registry holds it ("1" asks for the password).
   const char* flag;
   Outcome outcome;
-  // Set while the program does not do this yet: the behaviour it lacks.
-  const char* missing = nullptr;
 };
 
 constexpr DWORD kNoMemory = ERROR_NOT_ENOUGH_MEMORY;
@@ -108,9 +106,6 @@ void ExpectGivenBack(const Log& log) {
 
 TEST_P(FaultInjection, EndsInADefinedState) {
   const Row& row = GetParam();
-  // Until the forms layer answers these failures, the row says what it lacks;
-  // ZIMRO_FAULT_PENDING=1 runs it all the same, to see it fail.
-  if (row.missing && !std::getenv("ZIMRO_FAULT_PENDING")) GTEST_SKIP() << row.missing;
   SaverSettings settings(row.flag);
   Child child(row.fault);
   ASSERT_TRUE(child.Started());
@@ -195,26 +190,19 @@ const Row kRows[] = {
     // The start: the hidden owner's class and window, the screen's density,
     // the saver's picture, class, window and timer.
     {"OwnerClass", {Call::RegisterClassA, 1, kNoMemory, kStart, "ZimroApplication"}, "1",
-     Outcome::EndsFailed,
-     "the run goes on when the hidden owner's class cannot be registered: the saver covers"},
+     Outcome::EndsFailed},
     {"OwnerWindow", {Call::CreateWindowExA, 1, kNoMemory, kStart, "ZimroApplication"}, "1",
-     Outcome::RunsGuarded},
+     Outcome::EndsFailed},
     {"ScreenDensityDC", {Call::GetDC, 1, kNoMemory, kStart, "screen"}, "1",
      Outcome::RunsGuarded},
     {"SaverPicture", {Call::LoadImageA, 1, kNoMemory, kStart, "bitmap"}, "1",
-     Outcome::EndsFailed,
-     "a picture that cannot be loaded is no failure: the saver covers without it"},
+     Outcome::EndsFailed},
     {"SaverClass", {Call::RegisterClassExA, 1, kNoMemory, kStart, "OwnDcForm"}, "1",
-     Outcome::EndsFailed,
-     "Form::Load returns nothing: a saver whose class cannot be registered ends with "
-     "exit code 0"},
+     Outcome::EndsFailed},
     {"SaverWindow", {Call::CreateWindowExA, 1, kNoMemory, kStart, kSaverTitle}, "1",
-     Outcome::EndsFailed,
-     "Form::Load returns nothing: a saver whose window cannot be made ends with exit code 0"},
+     Outcome::EndsFailed},
     {"SaverTimer", {Call::SetTimer, 1, kNoMemory, kStart, "interval 1 ms"}, "1",
-     Outcome::EndsFailed,
-     "Timer::Start counts itself running when SetTimer failed: the saver covers with a "
-     "still picture"},
+     Outcome::EndsFailed},
     // The settings, read as the saver loads: the flag's key and value, the
     // password's key and value (its size, then its text). A refusal asks for
     // the password: the flag is off in the registry for the flag's rows, and
@@ -242,29 +230,23 @@ const Row kRows[] = {
     {"PictureImageDC", {Call::CreateCompatibleDC, 1, kNoMemory}, "1", Outcome::RunsGuarded},
     {"PictureImageBitmap", {Call::CreateCompatibleBitmap, 1, kNoMemory}, "1",
      Outcome::RunsGuarded},
-    // The prompt: its small icon, its class, its window and controls, made
-    // topmost, its idle timer, its show.
-    {"PromptIcon", {Call::LoadImageA, 1, kNoMemory, kGate, "icon"}, "1", Outcome::RunsGuarded},
-    {"PromptClass", {Call::RegisterClassExA, 1, kNoMemory, kGate}, "1", Outcome::PromptRetried,
-     "a failed class registration is taken as done: no prompt can be made again, and "
-     "nobody can end the saver"},
+    // The prompt: its small icon and its class, both made with the others at
+    // the start (a class without its small icon is still a class), its
+    // window and controls, made topmost, its idle timer, its show.
+    {"PromptIcon", {Call::LoadImageA, 1, kNoMemory, kStart, "icon"}, "1", Outcome::RunsGuarded},
+    {"PromptClass", {Call::RegisterClassExA, 1, kNoMemory, kStart, "ZimroForm"}, "1",
+     Outcome::EndsFailed},
     {"PromptWindow", {Call::CreateWindowExA, 1, kNoMemory, kGate}, "1", Outcome::PromptRetried},
     {"PromptLabel", {Call::CreateWindowExA, 1, kNoMemory, kGate, "password protected"}, "1",
-     Outcome::PromptRetried,
-     "a control that cannot be made is no failure: the prompt comes up without its text"},
+     Outcome::PromptRetried},
     {"PromptOkButton", {Call::CreateWindowExA, 1, kNoMemory, kGate, "'OK'"}, "1",
-     Outcome::PromptRetried,
-     "a control that cannot be made is no failure: the prompt comes up without its OK button"},
+     Outcome::PromptRetried},
     {"PromptTextBox", {Call::CreateWindowExA, 1, kNoMemory, kGate, "EDIT"}, "1",
-     Outcome::PromptRetried,
-     "a control that cannot be made is no failure: the prompt comes up without its "
-     "password box"},
+     Outcome::PromptRetried},
     {"PromptTopmost", {Call::SetWindowPos, 1, kNoMemory, kGate, "'' topmost"}, "1",
      Outcome::RunsGuarded},
     {"PromptIdleTimer", {Call::SetTimer, 1, kNoMemory, kGate, "interval 30000 ms"}, "1",
-     Outcome::PromptRetried,
-     "Timer::Start counts itself running when SetTimer failed: the prompt comes up without "
-     "its idle timer"},
+     Outcome::PromptRetried},
     {"PromptShown", {Call::ShowWindow, 1, kNoMemory, kGate, "'' command"}, "1",
      Outcome::RunsGuarded},
 };
