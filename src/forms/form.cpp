@@ -9,6 +9,7 @@
 
 #include "forms/command_button.h"
 #include "forms/label.h"
+#include "forms/platform.h"
 #include "forms/private_messages.h"
 #include "forms/timer.h"
 #include "forms/system_messages.h"
@@ -16,6 +17,20 @@
 
 namespace forms {
 namespace {
+
+// Under Wine, hiding a window that a window manager manages waits, up to
+// 2 s with the thread stopped and the window still on the screen, until the
+// manager has taken the window as shown; without a manager, or under one
+// that never takes a dialog so (i3), for the whole 2 s. DestroyWindow hides
+// a shown window first. Marked hidden beforehand, which Wine keeps from the
+// X server, the window leaves the screen with its destruction, at once. On
+// Windows the mark would leave the window's picture behind.
+BOOL DestroyAtOnce(HWND window) {
+  const LONG style = GetWindowLongA(window, GWL_STYLE);
+  if (RunningOnWine() && (style & (WS_VISIBLE | WS_CHILD)) == WS_VISIBLE)
+    SetWindowLongA(window, GWL_STYLE, style & ~WS_VISIBLE);
+  return DestroyWindow(window);
+}
 
 // The form classes by [own DC][icon]. Forms that draw outside their paint
 // handler many times a second keep a DC of their own, which saves fetching
@@ -82,7 +97,7 @@ Form::~Form() {
     disabledByModal_.EnableAgain();
     HWND window = hwnd_;
     Release();
-    DestroyWindow(window);
+    DestroyAtOnce(window);
   }
   foreignLoops_.reset();
   if (IsLoaded()) {
@@ -284,7 +299,7 @@ UnloadResult Form::Unload(UnloadMode mode) {
   state_ = FormState::Destroying;
   foreignLoops_.reset();
   // The handle stays valid through the destruction; WM_NCDESTROY clears it.
-  if (hwnd_ && !DestroyWindow(hwnd_)) Release();
+  if (hwnd_ && !DestroyAtOnce(hwnd_)) Release();
   state_ = FormState::Gone;
   App::FormUnloaded(this);
   return UnloadResult::Unloaded;

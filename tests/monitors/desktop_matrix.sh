@@ -43,9 +43,7 @@ known=(
   "fluxbox screen|once the prompt is up the terminal and fluxbox's toolbar show above the saver"
   "fvwm3 screen|the panel's reserved strip stays uncovered"
   "i3 screen|the prompt takes the keys but is never shown: i3 maps no floating window over a full-screen one unless it is transient for it, and Wine makes a window transient only for its owner; with the prompt owned by the saver, i3 no longer keeps the saver over the screen (92 % of it lit) and seven cases of the attack table and the prompt fail without a manager"
-  "i3 idle|the prompt goes about 2 s late (Wine waits for i3 when it hides a window): 31.97 to 32.01 s, against at most 31"
   "wine10 awesome placement|seen once in two runs of make test: "/a" was not where the program put it (awesome places a new dialog itself, and under Wine 10 the one move back was not enough there)"
-  "none idle|the prompt goes 2 s late (Wine waits for a manager when it hides a managed window): 32.00 s, against at most 31"
 )
 known_failure() {
   local entry
