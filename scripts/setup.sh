@@ -6,10 +6,12 @@ set -euo pipefail
 need=()
 have_pkg() { dpkg-query -W -f='${Status}' "$1" 2>/dev/null | grep -q 'install ok installed'; }
 
+# libgtest-dev: GoogleTest ready-built for the native tests (the Windows
+# builds compile it from googletest's sources).
 # x11-apps (xwd), libx11-dev and gcc: the benchmark's screen captures and
 # its start-up timer bench/xwatch.c.
 packages=(wine wine32:i386 wine64 xvfb xdotool x11-utils x11-xserver-utils x11-apps
-          mingw-w64 g++-mingw-w64-i686 cmake ninja-build googletest
+          mingw-w64 g++-mingw-w64-i686 cmake ninja-build googletest libgtest-dev
           imagemagick python3 nsis clang libclang-rt-14-dev gcc libx11-dev)
 # A window manager for the tests on a desktop as users have it.
 packages+=(openbox xterm)
