@@ -113,8 +113,9 @@ HWND StartSaver(SaverProcess& saver) {
   EXPECT_NE(window, nullptr) << "no saver window";
   EXPECT_TRUE(WaitFor([&] { return GetForegroundWindow() == window; }, 3000ms))
       << "the saver did not take the keyboard";
-  // The window's first pointer event (no movement) is handled by now.
-  Sleep(100);
+  // The window's first pointer event (no movement) is taken in before the
+  // case's own input comes.
+  SaverCaughtUp();
   return window;
 }
 
@@ -147,8 +148,9 @@ void CloseWithPassword(SaverProcess& saver, const std::string& password) {
   EXPECT_EQ(saver.WaitExit(5000ms), 0u) << "the right password did not close the saver";
 }
 
-bool NoPromptFor(const SaverProcess& saver, Millis span) {
-  return !WaitFor([&] { return !Prompts(saver.Id()).empty(); }, span);
+bool NoPromptAfterAll(const SaverProcess& saver) {
+  SaverCaughtUp();
+  return Prompts(saver.Id()).empty();
 }
 
 HWND WaitForMessageBox(const SaverProcess& saver) {
@@ -163,7 +165,7 @@ void ExpectStillRunning(SaverProcess& saver) {
   EXPECT_TRUE(WaitFor([] { return !CursorShowing(); }, 3000ms)) << "cursor not hidden again";
   EXPECT_TRUE(WaitFor([&] { return MessageBoxes(saver.Id()).empty(); }, 3000ms))
       << "the message box stays";
-  EXPECT_TRUE(NoPromptFor(saver, 300ms)) << "a prompt came back without input";
+  EXPECT_TRUE(NoPromptAfterAll(saver)) << "a prompt came back without input";
   EXPECT_FALSE(saver.WaitExit(0ms)) << "the saver closed";
   EXPECT_FALSE(ScreenSaverActive());
   HWND window = FindVisibleWindow(kSaverTitle);
