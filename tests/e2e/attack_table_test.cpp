@@ -246,6 +246,13 @@ TEST_P(AttackTable, LeavesTheSaverRunningCoveringAndBehindItsPassword) {
   // saver's picture moves on; where an attack hides the picture, this waits
   // as long as a plain pause did.
   SaverCaughtUp(frontRect);
+  // A wrong password's box that the attack ended takes its prompt with it,
+  // once the keyboard has settled on the prompt again (a pause of the
+  // program's own): what follows starts from the saver alone.
+  if (t.box && t.prompt && !IsWindow(t.box)) {
+    EXPECT_TRUE(WaitFor([&] { return !IsWindow(t.prompt); }, 3000ms))
+        << "the prompt outlived its wrong-password box";
+  }
   struct Release {
     ~Release() { Lingering().clear(); }
   } release;

@@ -290,19 +290,30 @@ class XInput : public InputDriver {
       POINT at{};
       return GetCursorPos(&at) && at.x == x && at.y == y;
     }, 2000ms, 5ms);
+    Sleep(kSettle);
   }
   void Chord(const std::vector<WORD>& keys) override {
     std::string names;
     for (WORD vk : keys) names += (names.empty() ? "" : "+") + Name(vk);
     if (!names.empty()) Run("key " + names);
+    Sleep(kSettle);
   }
-  void Click() override { Run("click 1"); }
+  void Click() override {
+    Run("click 1");
+    Sleep(kSettle);
+  }
   void Type(const std::string& text) override {
     // Letters and digits only reach here; the shell's quotes keep them one word.
     if (!text.empty()) Run("type --delay 20 '" + text + "'");
+    Sleep(kSettle + 20);
   }
 
  private:
+  // Under a window manager the X focus follows what the program asks only
+  // once the manager has acted, and nothing in Wine shows when that is:
+  // these cases keep the pause after each input they always had.
+  static constexpr DWORD kSettle = 30;
+
   // Wine gives no exit code for a Unix program, so each run leaves a mark
   // when done.
   static void Run(const std::string& args) {
@@ -358,17 +369,21 @@ class XInput : public InputDriver {
 };
 
 InputDriver& Input() {
-  static InputDriver& driver = [] () -> InputDriver& {
-    char value[8] = {};
-    if (GetEnvironmentVariableA("ZIMRO_E2E_X_INPUT", value, sizeof value) > 0 &&
-        std::string(value) == "1")
-      return *new XInput;
-    return *new SystemInput;
-  }();
+  static InputDriver& driver = InputThroughX() ? static_cast<InputDriver&>(*new XInput)
+                                               : static_cast<InputDriver&>(*new SystemInput);
   return driver;
 }
 
 }  // namespace
+
+bool InputThroughX() {
+  static const bool on = [] {
+    char value[8] = {};
+    return GetEnvironmentVariableA("ZIMRO_E2E_X_INPUT", value, sizeof value) > 0 &&
+           std::string(value) == "1";
+  }();
+  return on;
+}
 
 void MoveMouseTo(int x, int y) { Input().Move(x, y); }
 void PressKey(WORD vk) { Input().Chord({vk}); }

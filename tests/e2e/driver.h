@@ -106,6 +106,9 @@ void PressKeys(std::initializer_list<WORD> chord);  // all down, then all up
 void PressKeys(const std::vector<WORD>& chord);
 void ClickLeft();
 void TypeText(const std::string& text);
+// Whether the input goes through the X server (the desktop scripts' runs,
+// under a window manager) rather than straight into Wine's queues.
+bool InputThroughX();
 // Leaves the pointer at a known spot before a case, so that no movement is
 // carried over from the case before.
 void ParkCursor(int x = 700, int y = 500);
