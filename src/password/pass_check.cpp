@@ -20,7 +20,7 @@ namespace zimro {
 
 using forms::FontStyle;
 
-PassCheck::PassCheck()
+PassCheck::PassCheck(unsigned idleMs)
     : Form(forms::FormLayout{.caption = "",
                            .clientWidth = 4665,
                            .clientHeight = 2445,
@@ -49,7 +49,7 @@ PassCheck::PassCheck()
       // and no frame ever shows the typed text.
       Text1(*this, {.left = 1680, .top = 1320, .width = 2415, .height = 375},
             {.password = true}),
-      Timer1(*this, 30000, true, [this] { Timer1_Timer(); }) {
+      Timer1(*this, idleMs, true, [this] { Timer1_Timer(); }) {
   Text1.onChange = [this] { text1_Change(); };
   Command1.onClick = [this] { Command1_Click(); };
   Command2.onClick = [this] { Command2_Click(); };

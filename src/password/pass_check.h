@@ -16,9 +16,13 @@ inline constexpr char kUnreadableMessage[] =
     "The screen saver password cannot be read.\r\n\r\n"
     "Check that you can read your settings, and then try again.";
 
+// How long the prompt waits for its box to change before it goes.
+inline constexpr unsigned kPromptIdleMs = 30000;
+
 class PassCheck : public forms::Form {
  public:
-  PassCheck();
+  // Tests wait a shorter idle time than the user does.
+  explicit PassCheck(unsigned idleMs = kPromptIdleMs);
 
   forms::Label Label1;
   forms::Label Label2;

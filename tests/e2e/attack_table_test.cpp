@@ -65,7 +65,9 @@ void Place(HWND window, HWND after, int x, int y, int cx, int cy, UINT flags) {
 void IntoAWindowThatCloses(HWND window) {
   HostWindow other(RECT{40, 40, 440, 340});
   SetParent(window, other.hwnd());
-  Sleep(100);
+  // Closed once the window is in it (a window that put itself back at once
+  // is left where it went).
+  WaitFor([&] { return GetParent(window) == other.hwnd(); }, 100ms);
   other.Close();
 }
 
@@ -240,7 +242,17 @@ TEST_P(AttackTable, LeavesTheSaverRunningCoveringAndBehindItsPassword) {
   if (front && GetWindowRect(front, &frontRect)) seen = SteadyCapture(frontRect);
 
   c.attack(t);
-  Sleep(300);
+  // What the attack posted (or made the system post) is taken in before the
+  // saver's picture moves on; where an attack hides the picture, this waits
+  // as long as a plain pause did.
+  SaverCaughtUp(frontRect);
+  // A wrong password's box that the attack ended takes its prompt with it,
+  // once the keyboard has settled on the prompt again (a pause of the
+  // program's own): what follows starts from the saver alone.
+  if (t.box && t.prompt && !IsWindow(t.box)) {
+    EXPECT_TRUE(WaitFor([&] { return !IsWindow(t.prompt); }, 3000ms))
+        << "the prompt outlived its wrong-password box";
+  }
   struct Release {
     ~Release() { Lingering().clear(); }
   } release;

@@ -397,7 +397,7 @@ TEST_F(ChangePassword, ClearedPasswordLetsTheSaverCloseWithoutAPrompt) {
   ASSERT_EQ(Stored(), std::optional<std::string>(""));
   SaverProcess saver("/s");
   ASSERT_NE(WaitForWindow(kSaverTitle), nullptr);
-  Sleep(100);  // the window's first pointer event comes without a movement
+  SaverCaughtUp();  // the window's first pointer event, without a movement, is taken in
   PressKey('A');
   EXPECT_EQ(saver.WaitExit(5000ms), 0u);
 }

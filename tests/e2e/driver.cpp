@@ -201,13 +201,182 @@ std::string StoredForm(const std::string& typed) {
 
 namespace {
 
-void Send(INPUT input) { SendInput(1, &input, sizeof input); }
+// How input reaches the programs under test. One of the two is chosen for
+// the whole run, and every case's input goes through it. SendInput puts the
+// input straight into Wine's queues, in order and at once: without a window
+// manager that is the system's input path, and the quickest. Under a window
+// manager the keys go to the window that has the X server's focus, which
+// SendInput never asks; there (ZIMRO_E2E_X_INPUT=1, as the desktop scripts
+// set it) the input goes through the X server by xdotool, one Unix process a
+// call. Neither waits for the program to take the input in: a case waits
+// for the input's effect, or for SaverCaughtUp where the effect is that
+// nothing happens.
+class InputDriver {
+ public:
+  virtual ~InputDriver() = default;
+  virtual void Move(int x, int y) = 0;  // virtual-screen coordinates
+  virtual void Chord(const std::vector<WORD>& keys) = 0;  // all down, then all up
+  virtual void Click() = 0;
+  virtual void Type(const std::string& text) = 0;
+};
 
-// Under a window manager the keys go to the window that has the X server's
-// focus, which SendInput (straight into Wine's own queues) never asks: with
-// ZIMRO_E2E_X_INPUT=1 the input goes through the X server instead. Wine
-// gives no exit code for a Unix program, so each run leaves a mark when done.
-bool XInput() {
+class SystemInput : public InputDriver {
+ public:
+  void Move(int x, int y) override {
+    // Absolute coordinates over the whole virtual screen, so that every
+    // monitor can be reached.
+    const int vx = GetSystemMetrics(SM_XVIRTUALSCREEN), vy = GetSystemMetrics(SM_YVIRTUALSCREEN);
+    const int w = GetSystemMetrics(SM_CXVIRTUALSCREEN), h = GetSystemMetrics(SM_CYVIRTUALSCREEN);
+    INPUT in{};
+    in.type = INPUT_MOUSE;
+    in.mi.dx = static_cast<LONG>(((x - vx) * 65535LL + (w - 1) / 2) / (w - 1));
+    in.mi.dy = static_cast<LONG>(((y - vy) * 65535LL + (h - 1) / 2) / (h - 1));
+    in.mi.dwFlags = MOUSEEVENTF_MOVE | MOUSEEVENTF_ABSOLUTE | MOUSEEVENTF_VIRTUALDESK;
+    Send({in});
+  }
+  void Chord(const std::vector<WORD>& keys) override {
+    std::vector<INPUT> events;
+    for (WORD vk : keys) events.push_back(Key(vk, false));
+    for (auto it = keys.rbegin(); it != keys.rend(); ++it) events.push_back(Key(*it, true));
+    Send(events);
+  }
+  void Click() override {
+    INPUT in{};
+    in.type = INPUT_MOUSE;
+    in.mi.dwFlags = MOUSEEVENTF_LEFTDOWN;
+    INPUT up = in;
+    up.mi.dwFlags = MOUSEEVENTF_LEFTUP;
+    Send({in, up});
+  }
+  void Type(const std::string& text) override {
+    std::vector<INPUT> events;
+    for (char c : text) {
+      INPUT in{};
+      in.type = INPUT_KEYBOARD;
+      in.ki.wScan = static_cast<unsigned char>(c);
+      in.ki.dwFlags = KEYEVENTF_UNICODE;
+      events.push_back(in);
+      in.ki.dwFlags = KEYEVENTF_UNICODE | KEYEVENTF_KEYUP;
+      events.push_back(in);
+    }
+    Send(events);
+  }
+
+ private:
+  static INPUT Key(WORD vk, bool up) {
+    INPUT in{};
+    in.type = INPUT_KEYBOARD;
+    in.ki.wVk = vk;
+    in.ki.wScan = static_cast<WORD>(MapVirtualKeyA(vk, MAPVK_VK_TO_VSC));
+    in.ki.dwFlags = up ? KEYEVENTF_KEYUP : 0;
+    return in;
+  }
+  // One call for the lot, so that nothing comes between its events.
+  static void Send(std::vector<INPUT> events) {
+    if (events.empty()) return;
+    const UINT sent = SendInput(static_cast<UINT>(events.size()), events.data(), sizeof(INPUT));
+    if (sent != events.size()) ADD_FAILURE() << "SendInput took " << sent << " of " << events.size();
+  }
+};
+
+class XInput : public InputDriver {
+ public:
+  void Move(int x, int y) override {
+    // The X screen starts at the virtual screen's top-left corner.
+    const int vx = GetSystemMetrics(SM_XVIRTUALSCREEN), vy = GetSystemMetrics(SM_YVIRTUALSCREEN);
+    Run("mousemove " + std::to_string(x - vx) + " " + std::to_string(y - vy));
+    // Done once Wine has seen the movement, so that none arrives later.
+    WaitFor([&] {
+      POINT at{};
+      return GetCursorPos(&at) && at.x == x && at.y == y;
+    }, 2000ms, 5ms);
+    Sleep(kSettle);
+  }
+  void Chord(const std::vector<WORD>& keys) override {
+    std::string names;
+    for (WORD vk : keys) names += (names.empty() ? "" : "+") + Name(vk);
+    if (!names.empty()) Run("key " + names);
+    Sleep(kSettle);
+  }
+  void Click() override {
+    Run("click 1");
+    Sleep(kSettle);
+  }
+  void Type(const std::string& text) override {
+    // Letters and digits only reach here; the shell's quotes keep them one word.
+    if (!text.empty()) Run("type --delay 20 '" + text + "'");
+    Sleep(kSettle + 20);
+  }
+
+ private:
+  // Under a window manager the X focus follows what the program asks only
+  // once the manager has acted, and nothing in Wine shows when that is:
+  // these cases keep the pause after each input they always had.
+  static constexpr DWORD kSettle = 30;
+
+  // Wine gives no exit code for a Unix program, so each run leaves a mark
+  // when done.
+  static void Run(const std::string& args) {
+    static int runs = 0;
+    static const ULONGLONG started = GetTickCount64();
+    // Process ids are only unique within one prefix, and suites of several
+    // prefixes run side by side: the mark lives beside this run's prefix.
+    const char* prefix = std::getenv("WINEPREFIX");
+    const std::string dir = prefix && *prefix ? std::string(prefix) + "/.." : std::string("/tmp");
+    const std::string mark = dir + "/zimro-x-input-" +
+                             std::to_string(GetCurrentProcessId()) + "-" +
+                             std::to_string(started) + "-" + std::to_string(++runs);
+    std::string command = "/bin/sh -c \"/usr/bin/xdotool " + args + "; : > '" + mark + "'\"";
+    STARTUPINFOA si{};
+    si.cb = sizeof si;
+    PROCESS_INFORMATION pi{};
+    if (!test_support::StartProcess(command, FALSE, si, pi)) {
+      ADD_FAILURE() << "xdotool did not start: " << GetLastError();
+      return;
+    }
+    CloseHandle(pi.hThread);
+    CloseHandle(pi.hProcess);
+    const std::string seen = "Z:" + mark;
+    if (!WaitFor([&] { return GetFileAttributesA(seen.c_str()) != INVALID_FILE_ATTRIBUTES; },
+                 5000ms, 2ms))
+      ADD_FAILURE() << "xdotool " << args << " did not finish";
+    DeleteFileA(seen.c_str());
+  }
+
+  static std::string Name(WORD vk) {
+    switch (vk) {
+      case VK_SPACE: return "space";
+      case VK_RETURN: return "Return";
+      case VK_ESCAPE: return "Escape";
+      case VK_TAB: return "Tab";
+      case VK_MENU: return "alt";
+      case VK_CONTROL: return "ctrl";
+      case VK_SHIFT: return "shift";
+      case VK_LWIN: return "super";
+      case VK_DELETE: return "Delete";
+      case VK_BACK: return "BackSpace";
+      case VK_INSERT: return "Insert";
+      case VK_HOME: return "Home";
+      case VK_END: return "End";
+      default: break;
+    }
+    if (vk >= VK_F1 && vk <= VK_F12) return "F" + std::to_string(vk - VK_F1 + 1);
+    if ((vk >= 'A' && vk <= 'Z') || (vk >= '0' && vk <= '9'))
+      return std::string(1, static_cast<char>(std::tolower(vk)));
+    ADD_FAILURE() << "no X name for key " << vk;
+    return "space";
+  }
+};
+
+InputDriver& Input() {
+  static InputDriver& driver = InputThroughX() ? static_cast<InputDriver&>(*new XInput)
+                                               : static_cast<InputDriver&>(*new SystemInput);
+  return driver;
+}
+
+}  // namespace
+
+bool InputThroughX() {
   static const bool on = [] {
     char value[8] = {};
     return GetEnvironmentVariableA("ZIMRO_E2E_X_INPUT", value, sizeof value) > 0 &&
@@ -216,149 +385,12 @@ bool XInput() {
   return on;
 }
 
-void RunXdotool(const std::string& args) {
-  static int runs = 0;
-  static const ULONGLONG started = GetTickCount64();
-  // Process ids are only unique within one prefix, and suites of several
-  // prefixes run side by side: the mark lives beside this run's prefix.
-  const char* prefix = std::getenv("WINEPREFIX");
-  const std::string dir = prefix && *prefix ? std::string(prefix) + "/.." : std::string("/tmp");
-  const std::string mark = dir + "/zimro-x-input-" +
-                           std::to_string(GetCurrentProcessId()) + "-" +
-                           std::to_string(started) + "-" + std::to_string(++runs);
-  std::string command = "/bin/sh -c \"/usr/bin/xdotool " + args + "; : > '" + mark + "'\"";
-  STARTUPINFOA si{};
-  si.cb = sizeof si;
-  PROCESS_INFORMATION pi{};
-  if (!test_support::StartProcess(command, FALSE, si, pi)) {
-    ADD_FAILURE() << "xdotool did not start: " << GetLastError();
-    return;
-  }
-  CloseHandle(pi.hThread);
-  CloseHandle(pi.hProcess);
-  const std::string seen = "Z:" + mark;
-  if (!WaitFor([&] { return GetFileAttributesA(seen.c_str()) != INVALID_FILE_ATTRIBUTES; },
-               5000ms, 2ms))
-    ADD_FAILURE() << "xdotool " << args << " did not finish";
-  DeleteFileA(seen.c_str());
-}
-
-std::string XKeyName(WORD vk) {
-  switch (vk) {
-    case VK_SPACE: return "space";
-    case VK_RETURN: return "Return";
-    case VK_ESCAPE: return "Escape";
-    case VK_TAB: return "Tab";
-    case VK_MENU: return "alt";
-    case VK_CONTROL: return "ctrl";
-    case VK_SHIFT: return "shift";
-    case VK_LWIN: return "super";
-    case VK_DELETE: return "Delete";
-    case VK_BACK: return "BackSpace";
-    case VK_INSERT: return "Insert";
-    case VK_HOME: return "Home";
-    case VK_END: return "End";
-    default: break;
-  }
-  if (vk >= VK_F1 && vk <= VK_F12) return "F" + std::to_string(vk - VK_F1 + 1);
-  if ((vk >= 'A' && vk <= 'Z') || (vk >= '0' && vk <= '9'))
-    return std::string(1, static_cast<char>(std::tolower(vk)));
-  ADD_FAILURE() << "no X name for key " << vk;
-  return "space";
-}
-
-void KeyEvent(WORD vk, bool up) {
-  INPUT in{};
-  in.type = INPUT_KEYBOARD;
-  in.ki.wVk = vk;
-  in.ki.wScan = static_cast<WORD>(MapVirtualKeyA(vk, MAPVK_VK_TO_VSC));
-  in.ki.dwFlags = up ? KEYEVENTF_KEYUP : 0;
-  Send(in);
-}
-
-}  // namespace
-
-void MoveMouseTo(int x, int y) {
-  // Absolute coordinates over the whole virtual screen, so that every
-  // monitor can be reached.
-  const int vx = GetSystemMetrics(SM_XVIRTUALSCREEN), vy = GetSystemMetrics(SM_YVIRTUALSCREEN);
-  const int w = GetSystemMetrics(SM_CXVIRTUALSCREEN), h = GetSystemMetrics(SM_CYVIRTUALSCREEN);
-  INPUT in{};
-  in.type = INPUT_MOUSE;
-  in.mi.dx = static_cast<LONG>(((x - vx) * 65535LL + (w - 1) / 2) / (w - 1));
-  in.mi.dy = static_cast<LONG>(((y - vy) * 65535LL + (h - 1) / 2) / (h - 1));
-  in.mi.dwFlags = MOUSEEVENTF_MOVE | MOUSEEVENTF_ABSOLUTE | MOUSEEVENTF_VIRTUALDESK;
-  if (XInput()) {
-    // The X screen starts at the virtual screen's top-left corner.
-    RunXdotool("mousemove " + std::to_string(x - vx) + " " + std::to_string(y - vy));
-    // Done once Wine has seen the movement, so that none arrives later.
-    WaitFor([&] {
-      POINT at{};
-      return GetCursorPos(&at) && at.x == x && at.y == y;
-    }, 2000ms, 5ms);
-  } else {
-    Send(in);
-  }
-  Sleep(30);
-}
-
-void PressKey(WORD vk) {
-  if (XInput()) {
-    RunXdotool("key " + XKeyName(vk));
-    Sleep(30);
-    return;
-  }
-  KeyEvent(vk, false);
-  KeyEvent(vk, true);
-  Sleep(30);
-}
-
-void PressKeys(std::initializer_list<WORD> chord) {
-  if (XInput()) {
-    std::string names;
-    for (WORD vk : chord) names += (names.empty() ? "" : "+") + XKeyName(vk);
-    RunXdotool("key " + names);
-    Sleep(30);
-    return;
-  }
-  for (WORD vk : chord) KeyEvent(vk, false);
-  for (auto it = std::rbegin(chord); it != std::rend(chord); ++it) KeyEvent(*it, true);
-  Sleep(30);
-}
-
-void ClickLeft() {
-  if (XInput()) {
-    RunXdotool("click 1");
-    Sleep(30);
-    return;
-  }
-  INPUT in{};
-  in.type = INPUT_MOUSE;
-  in.mi.dwFlags = MOUSEEVENTF_LEFTDOWN;
-  Send(in);
-  in.mi.dwFlags = MOUSEEVENTF_LEFTUP;
-  Send(in);
-  Sleep(30);
-}
-
-void TypeText(const std::string& text) {
-  if (XInput()) {
-    // Letters and digits only reach here; the shell's quotes keep them one word.
-    if (!text.empty()) RunXdotool("type --delay 20 '" + text + "'");
-    Sleep(50);
-    return;
-  }
-  for (char c : text) {
-    INPUT in{};
-    in.type = INPUT_KEYBOARD;
-    in.ki.wScan = static_cast<unsigned char>(c);
-    in.ki.dwFlags = KEYEVENTF_UNICODE;
-    Send(in);
-    in.ki.dwFlags = KEYEVENTF_UNICODE | KEYEVENTF_KEYUP;
-    Send(in);
-  }
-  Sleep(50);
-}
+void MoveMouseTo(int x, int y) { Input().Move(x, y); }
+void PressKey(WORD vk) { Input().Chord({vk}); }
+void PressKeys(std::initializer_list<WORD> chord) { Input().Chord(chord); }
+void PressKeys(const std::vector<WORD>& chord) { Input().Chord(chord); }
+void ClickLeft() { Input().Click(); }
+void TypeText(const std::string& text) { Input().Type(text); }
 
 void ParkCursor(int x, int y) {
   SetCursorPos(x, y);
@@ -394,6 +426,38 @@ Capture CaptureRect(const RECT& area) {
   DeleteDC(memory);
   ReleaseDC(nullptr, screen);
   return capture;
+}
+
+namespace {
+
+bool SameOutside(const Capture& a, const Capture& b, const RECT& except) {
+  if (a.width != b.width || a.height != b.height) return false;
+  for (int y = 0; y < a.height; ++y)
+    for (int x = 0; x < a.width; ++x)
+      if (!PtInRect(&except, POINT{x, y}) && a.At(x, y) != b.At(x, y)) return false;
+  return true;
+}
+
+}  // namespace
+
+bool ScreenChangesOutside(const RECT& except, Millis timeout) {
+  const Capture before = CaptureScreen();
+  return WaitFor([&] { return !SameOutside(CaptureScreen(), before, except); }, timeout, 5ms);
+}
+
+bool SaverCaughtUp(const RECT& except, Millis timeout) {
+  // The first change seen may be one drawn before the call that reached
+  // the screen late; the second is a tick after it.
+  Capture last = CaptureScreen();
+  int changes = 0;
+  return WaitFor(
+      [&] {
+        Capture now = CaptureScreen();
+        if (SameOutside(now, last, except)) return false;
+        last = std::move(now);
+        return ++changes >= 2;
+      },
+      timeout, 2ms);
 }
 
 std::optional<RECT> NonBlackBounds(const Capture& c) {

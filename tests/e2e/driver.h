@@ -99,12 +99,18 @@ HWND FocusOf(HWND window);
 // The stored form of a typed password, as the saver makes it.
 std::string StoredForm(const std::string& typed);
 
-// Real input.
+// Real input, through the one driver the run uses. Each returns once the
+// input is on its way, in order behind what went before; none waits for a
+// program to take it in.
 void MoveMouseTo(int x, int y);
 void PressKey(WORD vk);
 void PressKeys(std::initializer_list<WORD> chord);  // all down, then all up
+void PressKeys(const std::vector<WORD>& chord);
 void ClickLeft();
 void TypeText(const std::string& text);
+// Whether the input goes through the X server (the desktop scripts' runs,
+// under a window manager) rather than straight into Wine's queues.
+bool InputThroughX();
 // Leaves the pointer at a known spot before a case, so that no movement is
 // carried over from the case before.
 void ParkCursor(int x = 700, int y = 500);
@@ -120,6 +126,17 @@ Capture CaptureScreen();
 Capture CaptureRect(const RECT& area);
 // The smallest rectangle holding every pixel that is not black.
 std::optional<RECT> NonBlackBounds(const Capture& capture);
+
+// Whether anything on the screen outside `except` changes within `timeout`.
+bool ScreenChangesOutside(const RECT& except, Millis timeout);
+// Returns true once the saver's picture has moved twice outside `except`
+// (the prompt, say). The saver's timer ticks only when nothing posted to it
+// or typed is left in its queue, so by then it has taken in every message
+// and every input given to it before the call: what it has not done by then
+// (end, open a second prompt) it is not going to do on their account. Where
+// the picture is not to be seen (covered, hidden) it is a plain wait of
+// `timeout`, and false.
+bool SaverCaughtUp(const RECT& except = {}, Millis timeout = 300ms);
 
 // The 24-bit saver picture from the source tree, same layout as Capture.
 Capture LoadPicture();

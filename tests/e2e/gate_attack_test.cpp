@@ -38,27 +38,15 @@ std::optional<int> CursorCountOf(HWND saverWindow) {
   return lowered + 1;
 }
 
+// Where the prompt is on the screen; nothing for none.
+RECT PromptRect(HWND prompt) {
+  RECT r{};
+  if (prompt) GetWindowRect(prompt, &r);
+  return r;
+}
+
 // How many characters the prompt's box holds.
 int TypedLength(HWND prompt) { return TextLength(ChildOfClass(prompt, "Edit")); }
-
-// Keys down in this order, then up in reverse, through the system's input
-// path and without the pause PressKeys makes: the thousand-prompt case waits
-// on conditions instead.
-void SendKeys(const std::vector<WORD>& chord) {
-  std::vector<INPUT> events;
-  for (bool up : {false, true}) {
-    for (size_t i = 0; i < chord.size(); ++i) {
-      const WORD vk = up ? chord[chord.size() - 1 - i] : chord[i];
-      INPUT in{};
-      in.type = INPUT_KEYBOARD;
-      in.ki.wVk = vk;
-      in.ki.wScan = static_cast<WORD>(MapVirtualKeyA(vk, MAPVK_VK_TO_VSC));
-      in.ki.dwFlags = up ? KEYEVENTF_KEYUP : 0;
-      events.push_back(in);
-    }
-  }
-  SendInput(static_cast<UINT>(events.size()), events.data(), sizeof(INPUT));
-}
 
 class GateAttack : public PasswordRun {
  protected:
@@ -111,8 +99,10 @@ TEST_P(GateAttackKeys, SwitchingKeysLeaveTheSaverInFrontAndThePasswordRequired) 
   SaverProcess& saver = *saver_;
   HWND prompt = prompt_;
   if (prompt) TypeText("sec");
-  SendKeys(c.chord);
-  Sleep(300);
+  PressKeys(c.chord);
+  // The keys are taken in before the picture moves on: what they have not
+  // done by then they do not do.
+  SaverCaughtUp(PromptRect(prompt));
   ASSERT_TRUE(saver.Running()) << "the keys closed the saver";
   const DWORD front = WindowProcess(GetForegroundWindow());
   EXPECT_EQ(front, saver.Id()) << "the keyboard went to another program";
@@ -122,7 +112,8 @@ TEST_P(GateAttackKeys, SwitchingKeysLeaveTheSaverInFrontAndThePasswordRequired) 
       break;
     case After::SamePrompt:
       EXPECT_EQ(Prompts(saver.Id()), std::vector<HWND>{prompt});
-      EXPECT_EQ(TypedLength(prompt), 3);
+      EXPECT_TRUE(WaitFor([&] { return TypedLength(prompt) == 3; }, 3000ms))
+          << "the box holds " << TypedLength(prompt) << " characters, not the 3 typed";
       break;
     case After::PromptCancelled:
       ExpectStillRunning(saver);
@@ -173,7 +164,9 @@ TEST_P(GateAttackEndSession, FromAnotherProgramGetsNobodyPastTheGate) {
       PostMessageA(w, WM_ENDSESSION, c.ending, ENDSESSION_LOGOFF);
     }
   }
-  EXPECT_FALSE(saver.WaitExit(500ms)) << "the saver ended";
+  // Taken in, posted or sent, before the picture moves on.
+  SaverCaughtUp(PromptRect(prompt));
+  EXPECT_FALSE(saver.WaitExit(0ms)) << "the saver ended";
   if (c.promptFirst) {
     EXPECT_EQ(Prompts(saver.Id()), std::vector<HWND>{prompt}) << "the prompt did not stay";
     EXPECT_TRUE(CursorShowing());
@@ -208,7 +201,7 @@ TEST_F(GateAttack, ThousandClosedPromptsLeaveTheGateAsItWas) {
   const auto measure = [&] { return Counts{WindowCount(saver.Id()), CursorCountOf(window)}; };
   // Half of the prompts get the close box's message, half an Escape.
   const auto cycle = [&](int i) {
-    SendKeys({VK_SPACE});
+    PressKey(VK_SPACE);
     HWND prompt = WaitForOne([&] { return Prompts(saver.Id()); }, 3000ms, 1ms);
     if (!prompt) return false;
     if (i % 2 == 0) {
@@ -218,7 +211,7 @@ TEST_F(GateAttack, ThousandClosedPromptsLeaveTheGateAsItWas) {
       if (!WaitFor([&] { return FocusOf(prompt) == box && GetForegroundWindow() == prompt; },
                    3000ms, 1ms))
         return false;
-      SendKeys({VK_ESCAPE});
+      PressKey(VK_ESCAPE);
     }
     return WaitFor([&] { return !IsWindow(prompt) && !CursorShowing(); }, 3000ms, 1ms);
   };

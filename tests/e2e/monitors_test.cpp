@@ -78,7 +78,9 @@ TEST_F(TwoMonitors, TheOtherMonitorGetsABlackTopmostCoverOwnedByTheSaver) {
 TEST_F(TwoMonitors, PointerMovementOnTheOtherMonitorEndsTheSaver) {
   SaverProcess saver("/s");
   ASSERT_EQ(StartAndWaitForCovers(saver).size(), 2u);
-  EXPECT_FALSE(saver.WaitExit(500ms)) << "the cover's first pointer event must only record";
+  // The cover's first pointer event is taken in before the picture moves on.
+  SaverCaughtUp();
+  EXPECT_FALSE(saver.WaitExit(0ms)) << "the cover's first pointer event must only record";
   MoveMouseTo(second_.left + 40, second_.top + 40);
   MoveMouseTo(second_.left + 80, second_.top + 90);
   EXPECT_EQ(saver.WaitExit(5000ms), 0u);
@@ -87,7 +89,8 @@ TEST_F(TwoMonitors, PointerMovementOnTheOtherMonitorEndsTheSaver) {
 TEST_F(TwoMonitors, AClickOnTheOtherMonitorEndsTheSaver) {
   SaverProcess saver("/s");
   ASSERT_EQ(StartAndWaitForCovers(saver).size(), 2u);
-  Sleep(200);
+  // The cover's first pointer event is taken in (and only recorded) first.
+  SaverCaughtUp();
   ClickLeft();
   EXPECT_EQ(saver.WaitExit(5000ms), 0u);
 }
@@ -108,7 +111,7 @@ TEST_F(TwoMonitors, WithAPasswordTheOtherMonitorOpensThePromptAndTakesNoInputWhi
   const std::vector<HWND> windows = StartAndWaitForCovers(saver);
   ASSERT_EQ(windows.size(), 2u);
   HWND cover = windows[0] == FindVisibleWindow(kSaverTitle) ? windows[1] : windows[0];
-  Sleep(200);
+  SaverCaughtUp();  // the cover's first pointer event is taken in first
   ClickLeft();  // on the cover of the other monitor
   std::vector<HWND> prompts;
   ASSERT_TRUE(WaitFor([&] { return (prompts = PromptsOf(saver.Id())).size() == 1; }, 5000ms))
@@ -118,7 +121,10 @@ TEST_F(TwoMonitors, WithAPasswordTheOtherMonitorOpensThePromptAndTakesNoInputWhi
   MoveMouseTo(second_.left + 30, second_.top + 30);
   ClickLeft();
   PressKey('Q');
-  Sleep(300);
+  // All of it is taken in before the picture moves on behind the prompt.
+  RECT promptRect{};
+  GetWindowRect(prompts[0], &promptRect);
+  SaverCaughtUp(promptRect);
   EXPECT_EQ(PromptsOf(saver.Id()).size(), 1u);
   EXPECT_TRUE(saver.Running());
   PostMessageA(prompts[0], WM_CLOSE, 0, 0);
@@ -133,7 +139,8 @@ TEST(OneMonitor, NoCoverIsMade) {
   ParkCursor();
   SaverProcess saver("/s");
   ASSERT_NE(WaitForWindow(kSaverTitle), nullptr);
-  Sleep(300);
+  // The covers are made before the saver's loop runs its first tick.
+  SaverCaughtUp();
   EXPECT_EQ(VisibleWindowsOf(saver.Id()).size(), 1u);
 }
 

@@ -33,19 +33,7 @@ RECT InParent(HWND child) {
 // Whether anything on the screen outside `except` changes within a moment:
 // behind the prompt only the saver's picture moves, and it is too wide to
 // hide behind the prompt.
-bool ScreenMovesOutside(const RECT& except) {
-  const Capture before = CaptureScreen();
-  for (int attempt = 0; attempt < 10; ++attempt) {
-    Sleep(50);
-    const Capture now = CaptureScreen();
-    for (int y = 0; y < now.height; ++y)
-      for (int x = 0; x < now.width; ++x) {
-        const POINT p{x, y};
-        if (!PtInRect(&except, p) && now.At(x, y) != before.At(x, y)) return true;
-      }
-  }
-  return false;
-}
+bool ScreenMovesOutside(const RECT& except) { return ScreenChangesOutside(except, 500ms); }
 
 TEST_F(PasswordRun, PromptOpensCentredTopmostWithTheCaretInAMaskedBox) {
   Protect("secret");
@@ -353,7 +341,11 @@ TEST_P(CloseRequests, AllPassTheOnePromptAndNoneGetsPastIt) {
     EXPECT_TRUE(WaitFor([&] { return queries[i]->Done(); }, 3000ms)) << "query left waiting";
     EXPECT_TRUE(queries[i]->Refused());
   }
-  Sleep(300);
+  // Every request is taken in before the saver's picture moves on; a second
+  // prompt, had one come of them, would be up by then.
+  RECT promptRect{};
+  GetWindowRect(prompt, &promptRect);
+  SaverCaughtUp(promptRect);
   EXPECT_EQ(Prompts(saver.Id()), std::vector<HWND>{prompt}) << "a second prompt, or none";
   EXPECT_TRUE(MessageBoxes(saver.Id()).empty());
   EXPECT_TRUE(saver.Running());
@@ -389,7 +381,9 @@ TEST_F(PasswordRun, AltF4OnTheSaverLeavesItRunning) {
   SaverProcess saver("/s");
   ASSERT_NE(StartSaver(saver), nullptr);
   PressKeys({VK_MENU, VK_F4});
-  Sleep(300);
+  // Both keys are taken in (the prompt that Alt opened is up for the F4)
+  // before the picture moves on.
+  SaverCaughtUp();
   ExpectStillRunning(saver);
   CloseWithPassword(saver, "secret");
 }
@@ -405,22 +399,22 @@ TEST_F(PasswordRun, EndSessionQueryWithoutPasswordEndsTheSaver) {
   EXPECT_TRUE(ScreenSaverActive());
 }
 
+// The real idle time, once, with real typing and the real close. That a
+// change starts it anew, and that a wrong password's box nobody answers
+// goes with its prompt at its end, the prompt's in-process cases show with
+// a short idle time.
 TEST_F(PasswordRun, IdlePromptClosesThirtySecondsAfterTheLastChange) {
   Protect("secret");
   SaverProcess saver("/s");
   HWND prompt = StartAndAsk(saver);
   ASSERT_NE(prompt, nullptr);
-  Sleep(8000);
   HWND edit = ChildOfClass(prompt, "Edit");
   const int typed = TextLength(edit);
   TypeText("s");  // starts the 30 seconds anew
   // Timed from when the prompt has the change, not from when it was sent.
   EXPECT_TRUE(WaitFor([&] { return TextLength(edit) != typed; }, 5000ms, 5ms));
   const auto changed = std::chrono::steady_clock::now();
-  // Past the first 30 seconds since the prompt opened, it is still up.
-  Sleep(24000);
-  EXPECT_TRUE(IsWindow(prompt)) << "the change did not restart the timeout";
-  ASSERT_TRUE(WaitFor([&] { return !IsWindow(prompt); }, 12000ms, 50ms)) << "still open";
+  ASSERT_TRUE(WaitFor([&] { return !IsWindow(prompt); }, 40000ms, 50ms)) << "still open";
   const double after =
       std::chrono::duration<double>(std::chrono::steady_clock::now() - changed).count();
   std::printf("idle prompt closed %.2f s after the last change\n", after);
@@ -432,7 +426,10 @@ TEST_F(PasswordRun, IdlePromptClosesThirtySecondsAfterTheLastChange) {
   CloseWithPassword(saver, "secret");
 }
 
-TEST_F(PasswordRun, WrongPasswordBoxLeftOpenEndsWithItsPromptAfterTheIdleTime) {
+// While the wrong-password box is up, a close posted to its prompt waits
+// for the box, and the picture moves on behind both; Enter on the box then
+// ends the prompt, and the next prompt's box is empty.
+TEST_F(PasswordRun, WrongPasswordBoxHoldsAPostedCloseUntilItIsAnswered) {
   Protect("secret");
   SaverProcess saver("/s");
   HWND prompt = StartAndAsk(saver);
@@ -443,16 +440,18 @@ TEST_F(PasswordRun, WrongPasswordBoxLeftOpenEndsWithItsPromptAfterTheIdleTime) {
   PressKey(VK_RETURN);
   HWND box = WaitForMessageBox(saver);
   ASSERT_NE(box, nullptr);
-  const auto opened = std::chrono::steady_clock::now();
-  // A close request for the prompt while its box is up waits for the box.
   PostMessageA(prompt, WM_CLOSE, 0, 0);
   RECT r{};
   GetWindowRect(prompt, &r);
   EXPECT_TRUE(ScreenMovesOutside(r)) << "the picture stopped behind the box";
-  // Nobody answers: the idle time ends the box, and the prompt with it.
-  ASSERT_TRUE(WaitFor([&] { return !IsWindow(box); }, 40000ms, 100ms)) << "the box stays";
-  EXPECT_GE(std::chrono::steady_clock::now() - opened, 29s) << "the box went before the idle time";
-  EXPECT_TRUE(WaitFor([&] { return !IsWindow(prompt); }, 2000ms)) << "the prompt stays";
+  // The close is taken in before the picture moves on: had it ended the
+  // prompt, the box would have gone with it.
+  SaverCaughtUp(r);
+  EXPECT_TRUE(IsWindow(box) && IsWindowVisible(box)) << "the close took the box";
+  EXPECT_TRUE(IsWindow(prompt)) << "the close took the prompt from under its box";
+  PressKey(VK_RETURN);
+  EXPECT_TRUE(WaitFor([&] { return !IsWindow(box); }, 3000ms)) << "the box stays";
+  EXPECT_TRUE(WaitFor([&] { return !IsWindow(prompt); }, 3000ms)) << "the prompt stays";
   ExpectStillRunning(saver);
   HWND again = AskForPassword(saver);
   ASSERT_NE(again, nullptr);

@@ -113,8 +113,13 @@ HWND StartSaver(SaverProcess& saver) {
   EXPECT_NE(window, nullptr) << "no saver window";
   EXPECT_TRUE(WaitFor([&] { return GetForegroundWindow() == window; }, 3000ms))
       << "the saver did not take the keyboard";
-  // The window's first pointer event (no movement) is handled by now.
-  Sleep(100);
+  // The window's first pointer event (no movement) is taken in before the
+  // case's own input comes.
+  SaverCaughtUp();
+  // Under a window manager the X focus reaches the saver some time after
+  // Wine's foreground does, and nothing in Wine shows when: the pause the
+  // desktop cases always had.
+  if (InputThroughX()) Sleep(100);
   return window;
 }
 
@@ -147,8 +152,16 @@ void CloseWithPassword(SaverProcess& saver, const std::string& password) {
   EXPECT_EQ(saver.WaitExit(5000ms), 0u) << "the right password did not close the saver";
 }
 
-bool NoPromptFor(const SaverProcess& saver, Millis span) {
-  return !WaitFor([&] { return !Prompts(saver.Id()).empty(); }, span);
+bool NoPromptAfterAll(const SaverProcess& saver) {
+  // Everything given to the saver is taken in once its picture has moved.
+  // The span after that is the program's own: under Wine it takes the X
+  // focus again through its carrier window about 100 ms after it took the
+  // keyboard, and a key that comes in that moment reaches no window (seen
+  // with the next case's key); nothing outside shows when that is over,
+  // and the span keeps the next key clear of it. Under a window manager it
+  // is also the time the X focus takes to come back.
+  SaverCaughtUp();
+  return !WaitFor([&] { return !Prompts(saver.Id()).empty(); }, 300ms);
 }
 
 HWND WaitForMessageBox(const SaverProcess& saver) {
@@ -163,11 +176,14 @@ void ExpectStillRunning(SaverProcess& saver) {
   EXPECT_TRUE(WaitFor([] { return !CursorShowing(); }, 3000ms)) << "cursor not hidden again";
   EXPECT_TRUE(WaitFor([&] { return MessageBoxes(saver.Id()).empty(); }, 3000ms))
       << "the message box stays";
-  EXPECT_TRUE(NoPromptFor(saver, 300ms)) << "a prompt came back without input";
+  HWND window = FindVisibleWindow(kSaverTitle);
+  // The prompt's loop is over once the saver's window takes input again:
+  // until then a key for the saver is the prompt's to drop.
+  EXPECT_TRUE(WaitFor([&] { return window && IsWindowEnabled(window); }, 3000ms))
+      << "the saver's window stays disabled";
+  EXPECT_TRUE(NoPromptAfterAll(saver)) << "a prompt came back without input";
   EXPECT_FALSE(saver.WaitExit(0ms)) << "the saver closed";
   EXPECT_FALSE(ScreenSaverActive());
-  HWND window = FindVisibleWindow(kSaverTitle);
-  EXPECT_TRUE(window && IsWindowEnabled(window));
   EXPECT_TRUE(WaitFor([&] { return window && GetForegroundWindow() == window; }, 3000ms))
       << "the saver did not get the keyboard back";
 }

@@ -41,7 +41,8 @@ HWND StartAndAsk(SaverProcess& saver);
 HWND PromptUpOrAsk(const SaverProcess& saver);
 // The right password, typed into PromptUpOrAsk, ends the saver with code 0.
 void CloseWithPassword(SaverProcess& saver, const std::string& password);
-bool NoPromptFor(const SaverProcess& saver, Millis span);
+// No prompt is up once the saver has taken in all that it was given.
+bool NoPromptAfterAll(const SaverProcess& saver);
 // The one message box, once it has the keyboard.
 HWND WaitForMessageBox(const SaverProcess& saver);
 // After a prompt that did not accept: the saver runs on, its cursor hidden

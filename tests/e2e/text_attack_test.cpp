@@ -114,12 +114,28 @@ struct Loot {
   std::string text;
 };
 
+// Returns once the box has had every key given to it so far: posted
+// messages come before input, and input comes in order, so a key typed
+// now and seen in the box comes after them all. `length` is what the box
+// holds meanwhile.
+void WaitForKeysHandled(HWND box, int length) {
+  PressKey(VK_END);
+  TypeText("x");
+  EXPECT_TRUE(WaitFor([&] { return TextLength(box) == length + 1; }, 3000ms))
+      << "the box holds " << TextLength(box) << ", not " << length << " and the x";
+  PressKey(VK_BACK);
+  EXPECT_TRUE(WaitFor([&] { return TextLength(box) == length; }, 3000ms));
+}
+
 Loot Send(Attack attack, HWND box) {
   Loot loot;
   char buffer[256] = {};
   const auto post = [&](UINT message, WPARAM wParam) {
+    HWND focused = FocusOf(box);
+    const int length = TextLength(focused);
     loot.answer = PostMessageA(box, message, wParam, 0) ? 0 : -1;
-    Sleep(200);  // a posted request is handled some time after
+    // Handled once a key typed after it has reached the box with the keyboard.
+    WaitForKeysHandled(focused, length);
   };
   switch (attack) {
     case Attack::GetText:
@@ -193,7 +209,13 @@ Loot Send(Attack attack, HWND box) {
                    [&] {
                      if (posted) {
                        loot.answer = PostMessageA(box, WM_KEYDOWN, key, lParam) ? 0 : -1;
-                       Sleep(200);  // the modifiers stay held until the box has had the key
+                       // The modifiers stay held until the box has had the key,
+                       // and no key may be typed meanwhile: in the prompt the
+                       // saver's picture moving on shows it; the change-password
+                       // dialog has none, and there this is a plain pause.
+                       RECT dialog{};
+                       GetWindowRect(GetAncestor(box, GA_ROOT), &dialog);
+                       SaverCaughtUp(dialog, 200ms);
                      } else {
                        loot.answer = SendMessageA(box, WM_KEYDOWN, key, lParam);
                      }
@@ -202,19 +224,6 @@ Loot Send(Attack attack, HWND box) {
     }
   }
   return loot;
-}
-
-// Returns once the box has had every key given to it so far: posted
-// messages come before input, and input comes in order, so a key typed
-// now and seen in the box comes after them all. `length` is what the box
-// holds meanwhile.
-void WaitForKeysHandled(HWND box, int length) {
-  PressKey(VK_END);
-  TypeText("x");
-  EXPECT_TRUE(WaitFor([&] { return TextLength(box) == length + 1; }, 3000ms))
-      << "the box holds " << TextLength(box) << ", not " << length << " and the x";
-  PressKey(VK_BACK);
-  EXPECT_TRUE(WaitFor([&] { return TextLength(box) == length; }, 3000ms));
 }
 
 // Whatever the request, nothing of the text came back: no characters, no
