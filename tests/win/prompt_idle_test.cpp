@@ -77,9 +77,8 @@ class PromptIdleChanges : public PromptIdle, public ::testing::WithParamInterfac
 TEST_P(PromptIdleChanges, GoesOneIdleTimeAfterTheLastChangeAndNotBefore) {
   zimro::PassCheck prompt(kIdleMs);
   const auto opened = Clock::now();
-  prompt.Load();
-  prompt.Show();
-  ASSERT_TRUE(prompt.IsLoaded());
+  ASSERT_TRUE(prompt.Load());
+  ASSERT_TRUE(prompt.Show());
   auto last = opened;
   for (const int percent : GetParam().changesAt) {
     const auto at = opened + Millis(kIdleMs * percent / 100);
@@ -181,9 +180,8 @@ class Watcher {
 
 TEST_F(PromptIdle, UnansweredWrongPasswordBoxGoesWithItsPromptAtTheEndOfTheTime) {
   zimro::PassCheck prompt(kIdleMs);
-  prompt.Load();
-  prompt.Show();
-  ASSERT_TRUE(prompt.IsLoaded());
+  ASSERT_TRUE(prompt.Load());
+  ASSERT_TRUE(prompt.Show());
   for (char c : std::string("wrong")) Type(prompt, c);
   Watcher watcher(prompt.hwnd(), GetCurrentThreadId());
   const auto clicked = Clock::now();
