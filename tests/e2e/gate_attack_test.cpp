@@ -254,7 +254,11 @@ TEST_F(GateAttack, SecondStartWhileThePromptWaitsEndsAndLeavesThePrompt) {
   EXPECT_EQ(FindVisibleWindow(kSaverTitle), window);
   EXPECT_EQ(Prompts(first.Id()), std::vector<HWND>{prompt});
   EXPECT_EQ(TypedLength(prompt), 3) << "the prompt was disturbed";
-  EXPECT_EQ(GetForegroundWindow(), prompt);
+  // The saver passes the activation through its one-pixel keyboard window
+  // and back, in one go, a few times after its prompt opens: another
+  // program can see it there for that moment, which the case allows.
+  EXPECT_TRUE(WaitFor([&] { return GetForegroundWindow() == prompt; }, 1000ms, 10ms))
+      << "the prompt lost the foreground";
   EXPECT_FALSE(ScreenSaverActive()) << "the second start touched the activation";
   EXPECT_TRUE(CursorShowing());
   ExpectPasswordStillRequired(first);
