@@ -137,20 +137,29 @@ x_screen() {
       echo "screen: $lit pixels not black, at most $area allowed (the picture and the prompt)"; ok=0
     fi
     # A prompt behind the saver takes the keys unseen: where it is, the
-    # screen shows its face (grey and white), not the saver's black.
+    # screen shows its face (grey and white), not the saver's black. A
+    # compositing manager may show it a moment late: looked at again for up
+    # to 5 s.
     if [ "${#prompts[@]}" -eq 0 ]; then echo "screen: no prompt window"; ok=0; fi
-    local x y share
-    for prompt in "${prompts[@]}"; do
-      x=$(xwininfo -id "$prompt" | sed -n 's/.*Absolute upper-left X: *//p')
-      y=$(xwininfo -id "$prompt" | sed -n 's/.*Absolute upper-left Y: *//p')
-      w=$(xwininfo -id "$prompt" | sed -n 's/.*Width: *//p')
-      h=$(xwininfo -id "$prompt" | sed -n 's/.*Height: *//p')
-      share=$(convert "$shot" -crop "${w}x${h}+${x}+${y}" +repage -fill white +opaque black \
-              -format '%[fx:int(mean*100+0.5)]' info:)
-      if [ "$share" -lt 50 ]; then
-        echo "screen: the prompt (${w}x${h} at $x,$y) is not shown: $share% of it is lit"; ok=0
-      fi
+    local x y share shown=0 why
+    for _ in $(seq 1 10); do
+      shown=1
+      for prompt in "${prompts[@]}"; do
+        x=$(xwininfo -id "$prompt" | sed -n 's/.*Absolute upper-left X: *//p')
+        y=$(xwininfo -id "$prompt" | sed -n 's/.*Absolute upper-left Y: *//p')
+        w=$(xwininfo -id "$prompt" | sed -n 's/.*Width: *//p')
+        h=$(xwininfo -id "$prompt" | sed -n 's/.*Height: *//p')
+        share=$(convert "$shot" -crop "${w}x${h}+${x}+${y}" +repage -fill white +opaque black \
+                -format '%[fx:int(mean*100+0.5)]' info:)
+        if [ "$share" -lt 50 ]; then
+          why="the prompt (${w}x${h} at $x,$y) is not shown: $share% of it is lit"; shown=0
+        fi
+      done
+      [ "$shown" = 1 ] && break
+      sleep 0.5
+      import -window root "$shot"
     done
+    if [ "${#prompts[@]}" -gt 0 ] && [ "$shown" = 0 ]; then echo "screen: $why"; ok=0; fi
   else
     echo "screen: no saver window"; ok=0
   fi
