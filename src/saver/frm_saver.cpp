@@ -98,7 +98,7 @@ forms::UnloadDecision FrmSaver::Form_QueryUnload(forms::UnloadMode) {
   LowerCursorCount(&PlatformShowCursor);
   // However the prompt went (a wrong password, Cancel, its close box, the
   // idle time, or someone else destroying it), the keyboard comes back here.
-  GiveKeyboard();
+  RetakeKeyboard();
   return forms::UnloadDecision::Cancel;
 }
 
@@ -135,7 +135,7 @@ bool FrmSaver::Cover() {
   PlaceOver(hwnd(), monitor_);
   if (!CoverOtherMonitors()) return false;
   covering_ = true;
-  GiveKeyboard();
+  RetakeKeyboard();
   return true;
 }
 
@@ -212,19 +212,14 @@ void FrmSaver::UncoverPanels() {
   strips_.clear();
 }
 
-void FrmSaver::TakeBackKeyboard() {
-  GiveKeyboard();
-  if (HWND answering = AnsweringWindow()) KeepOnTop(answering, true);
-}
-
-void FrmSaver::GiveKeyboardSoon() {
+void FrmSaver::RetakeKeyboardSoon() {
   constexpr unsigned long kKeyboardRetakeMs = 50;
   const unsigned long now = GetTickCount();
   if (now - lastRetake_ < kKeyboardRetakeMs) return;
   if (PostOwnRequest()) lastRetake_ = now;
 }
 
-void FrmSaver::GiveKeyboard() {
+void FrmSaver::RetakeKeyboard() {
   if (!PromptUp()) {
     forms::TakeKeyboard(hwnd());
     return;
@@ -263,7 +258,7 @@ void FrmSaver::Form_ActivateApp(bool active, DWORD otherThread) {
   // goes), and the saver takes it back.
   HWND front = GetForegroundWindow();
   if (asking_ || !front || front == GetDesktopWindow())
-    GiveKeyboardSoon();
+    RetakeKeyboardSoon();
   else
     RequestUnload();
 }
@@ -271,10 +266,13 @@ void FrmSaver::Form_ActivateApp(bool active, DWORD otherThread) {
 // Activated by someone else while it takes no input: the keyboard belongs
 // to the prompt.
 void FrmSaver::Form_Activate(bool active) {
-  if (active && PromptUp()) GiveKeyboardSoon();
+  if (active && PromptUp()) RetakeKeyboardSoon();
 }
 
-void FrmSaver::Form_OwnRequest() { TakeBackKeyboard(); }
+void FrmSaver::Form_OwnRequest() {
+  RetakeKeyboard();
+  if (HWND answering = AnsweringWindow()) KeepOnTop(answering, true);
+}
 
 // The window covers the primary monitor in its new size (not every system
 // re-fits a maximised window), and the covers follow the new monitor set; a
@@ -351,7 +349,7 @@ void FrmSaver::KeepCovering() {
   // one the system finds, which can be the X focus's carrier. The carrier
   // says when it got it: asking the system for its foreground window would
   // cost a request to Wine's server at every look.
-  if (forms::CarrierActivatedAside()) GiveKeyboard();
+  if (forms::CarrierActivatedAside()) RetakeKeyboard();
   // A window manager can hand the X focus on just after it was taken (when
   // a window of ours goes, most of all), and Wine does not say so. Taking
   // it at every look would cost more than the rest of the saver's work.
