@@ -233,7 +233,7 @@ void LetKeyboardSettle() {
   TakeXFocus();
 }
 
-void TakeKeyboard(HWND window) {
+void GiveKeyboard(HWND window) {
   if (!window || !IsWindow(window) || !IsWindowVisible(window)) return;
   // The activation brings the focus with it: to the control that had it, or
   // to where the window's own activation handling puts it.

@@ -78,7 +78,7 @@ void LetKeyboardSettle();
 // Gives `window` (a top-level window of this thread) the keyboard: the
 // foreground, its activation and the focus, also where a window manager
 // hands the focus only to the window it last saw the user click.
-void TakeKeyboard(HWND window);
+void GiveKeyboard(HWND window);
 
 // The primary screen, in twips.
 struct Screen {

@@ -221,7 +221,7 @@ void FrmSaver::RetakeKeyboardSoon() {
 
 void FrmSaver::RetakeKeyboard() {
   if (!PromptUp()) {
-    forms::TakeKeyboard(hwnd());
+    forms::GiveKeyboard(hwnd());
     return;
   }
   // The prompt disables every other window of the program, and its message
@@ -229,7 +229,7 @@ void FrmSaver::RetakeKeyboard() {
   // waits for the user.
   std::vector<HWND> enabled;
   EnumThreadWindows(GetCurrentThreadId(), &AddEnabledWindow, reinterpret_cast<LPARAM>(&enabled));
-  if (enabled.size() == 1) forms::TakeKeyboard(enabled.front());
+  if (enabled.size() == 1) forms::GiveKeyboard(enabled.front());
 }
 
 bool FrmSaver::KeepCursorBare() const {
@@ -384,7 +384,7 @@ void FrmSaver::KeepAnswerable(HWND answering) {
     }
   }
   if (GetForegroundWindow() != answering) {
-    forms::TakeKeyboard(answering);
+    forms::GiveKeyboard(answering);
     // Another program's window that took the activation may lie above the
     // saver on the screen although not in the system's order (Wine stacks
     // it so among its X windows): the order is put there again.
