@@ -221,7 +221,7 @@ Form* App::InnermostModal() {
   return modal.empty() ? nullptr : modal.back();
 }
 
-void LetKeyboardSettle() {
+void WaitForKeyboardBack() {
   const DWORD end = GetTickCount() + 150;
   for (;;) {
     App::DoEvents();
