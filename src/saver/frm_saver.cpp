@@ -312,10 +312,10 @@ void FrmSaver::tmrSaver_Timer() {
   state.MovingRight = VariantBool{ToBool16(motion.movingRight)};
   state.MovingDown = VariantBool{ToBool16(motion.movingDown)};
   picSaver.Move(next.left, next.top);
-  KeepCovering();
+  LookAfterCover();
 }
 
-void FrmSaver::KeepCovering() {
+void FrmSaver::LookAfterCover() {
   if (!covering_) return;
   // What comes as a message is corrected when it comes; this look is for the
   // rest. Looking at every tick would cost as much as the picture's move

@@ -82,7 +82,7 @@ class FrmSaver : public forms::Form {
   bool Form_Filter(const forms::WindowMessage& message, LRESULT& result) override;
   void tmrSaver_Timer();
   // Puts back what another program changed of the window and the covers.
-  void KeepCovering();
+  void LookAfterCover();
   // The window the user answers while the prompt is up: the prompt's
   // message box while it is open, else the prompt; null with no prompt.
   HWND AnsweringWindow() const;
