@@ -1,6 +1,6 @@
 #include "saver/window_guard.h"
 
-#include "saver/saver_guard.h"
+#include "saver/cover_rules.h"
 
 namespace zimro {
 namespace {

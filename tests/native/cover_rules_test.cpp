@@ -1,4 +1,4 @@
-#include "saver/saver_guard.h"
+#include "saver/cover_rules.h"
 
 #include <gtest/gtest.h>
 
@@ -54,7 +54,7 @@ const ChangeCase kChanges[] = {
 INSTANTIATE_TEST_SUITE_P(Changes, CoveringPlacementCase, ::testing::ValuesIn(kChanges),
                          [](const auto& info) { return std::string(info.param.name); });
 
-TEST(SaverGuard, CoveringPlacementOnAnotherMonitorUsesThatMonitor) {
+TEST(CoverRules, CoveringPlacementOnAnotherMonitorUsesThatMonitor) {
   const PixelRect second{1024, 0, 1824, 600};
   const PlacementChange kept =
       CoveringPlacement({.moves = true, .sizes = true, .rect = {0, 0, 1024, 768}}, second);

@@ -1,4 +1,4 @@
-#include "saver/saver_guard.h"
+#include "saver/cover_rules.h"
 
 namespace zimro {
 namespace {
