@@ -8,6 +8,7 @@
 #include "forms/gdi.h"
 #include "forms/picture_box.h"
 #include "forms/command_line.h"
+#include "forms/system_colors.h"
 #include "forms/system_messages.h"
 #include "forms/window_layer.h"
 #include "forms/x_focus.h"
@@ -221,7 +222,7 @@ Form* App::InnermostModal() {
   return modal.empty() ? nullptr : modal.back();
 }
 
-void LetKeyboardSettle() {
+void WaitForKeyboardBack() {
   const DWORD end = GetTickCount() + 150;
   for (;;) {
     App::DoEvents();
@@ -233,7 +234,7 @@ void LetKeyboardSettle() {
   TakeXFocus();
 }
 
-void TakeKeyboard(HWND window) {
+void GiveKeyboard(HWND window) {
   if (!window || !IsWindow(window) || !IsWindowVisible(window)) return;
   // The activation brings the focus with it: to the control that had it, or
   // to where the window's own activation handling puts it.
@@ -282,7 +283,7 @@ float Screen::Height() { return static_cast<float>(ScreenPixels().cy) * TwipsPer
 void Screen::DisplayChanged() { g_screenKnown = false; }
 
 COLORREF ToColorRef(OleColor color) {
-  if (color & 0x80000000UL) return GetSysColor(static_cast<int>(color & 0xFF));
+  if (color & kSystemColorMark) return GetSysColor(static_cast<int>(color & kSystemColorIndex));
   return static_cast<COLORREF>(color & 0x00FFFFFFUL);
 }
 

@@ -59,7 +59,7 @@ class App {
   static Form* InnermostModal();
 
  private:
-  friend void LetKeyboardSettle();
+  friend void WaitForKeyboardBack();
   struct State;
   static State& state();
   static void RunEndStep();
@@ -73,12 +73,12 @@ class App {
 // Handles messages for a moment after a window of the program went (a message
 // box closed), so that a window manager that moves the focus only when its
 // window goes has given the keyboard back before the next window closes.
-void LetKeyboardSettle();
+void WaitForKeyboardBack();
 
 // Gives `window` (a top-level window of this thread) the keyboard: the
 // foreground, its activation and the focus, also where a window manager
 // hands the focus only to the window it last saw the user click.
-void TakeKeyboard(HWND window);
+void GiveKeyboard(HWND window);
 
 // The primary screen, in twips.
 struct Screen {

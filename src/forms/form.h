@@ -14,6 +14,7 @@
 #include "forms/gdi.h"
 #include "forms/modal_loop.h"
 #include "forms/place_back.h"
+#include "forms/system_colors.h"
 #include "forms/twips.h"
 #include "forms/window.h"
 
@@ -85,8 +86,8 @@ struct FormLayout {
   // The program's icon (resource 1), for its caption, taskbar button and
   // the window lists; without it the window carries none.
   bool icon = true;
-  OleColor backColor = 0x8000000F;  // button face
-  OleColor foreColor = 0x80000012;  // button text
+  OleColor backColor = kButtonFaceColor;
+  OleColor foreColor = kButtonTextColor;
   FontStyle font{};
   // Tab, Enter, Escape and access keys are handled as in a dialog.
   bool dialogKeys = true;
@@ -98,7 +99,7 @@ struct FormLayout {
 
 struct LineLayout {
   float x1, y1, x2, y2;  // twips
-  OleColor color = 0x80000008;  // window text
+  OleColor color = kWindowTextColor;
 };
 
 class Form : public Window {

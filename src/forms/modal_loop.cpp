@@ -67,7 +67,7 @@ ModalResult Form::ShowModal() {
   // keyboard's carrier, which the system takes for the next window in line.
   if (opener && opener != hwnd_ && IsWindow(opener) && IsWindowEnabled(opener)) {
     HWND active = GetActiveWindow();
-    if (!active || !IsWindowVisible(active) || IsKeyboardCarrier(active)) TakeKeyboard(opener);
+    if (!active || !IsWindowVisible(active) || IsKeyboardCarrier(active)) GiveKeyboard(opener);
   }
   return ModalResult::Closed;
 }

@@ -5,8 +5,12 @@
 
 namespace forms {
 
+// The mark of a system colour, and the bits below it that hold its index.
+inline constexpr unsigned long kSystemColorMark = 0x80000000UL;
+inline constexpr unsigned long kSystemColorIndex = 0xFFUL;
+
 constexpr unsigned long SystemColor(int index) {
-  return 0x80000000UL | static_cast<unsigned long>(index);
+  return kSystemColorMark | static_cast<unsigned long>(index);
 }
 
 inline constexpr unsigned long kWindowColor = SystemColor(COLOR_WINDOW);

@@ -118,7 +118,7 @@ void PassCheck::Command1_Click() {
                   MB_ICONERROR, "");
     // The prompt goes next: the keyboard must be back on it first, so that
     // it passes on to the saver's window when the prompt goes.
-    forms::LetKeyboardSettle();
+    forms::WaitForKeyboardBack();
     answering_ = false;
     state.PasswordAccepted = kFalse;
   }

@@ -98,7 +98,7 @@ forms::UnloadDecision FrmSaver::Form_QueryUnload(forms::UnloadMode) {
   LowerCursorCount(&PlatformShowCursor);
   // However the prompt went (a wrong password, Cancel, its close box, the
   // idle time, or someone else destroying it), the keyboard comes back here.
-  GiveKeyboard();
+  RetakeKeyboard();
   return forms::UnloadDecision::Cancel;
 }
 
@@ -135,7 +135,7 @@ bool FrmSaver::Cover() {
   PlaceOver(hwnd(), monitor_);
   if (!CoverOtherMonitors()) return false;
   covering_ = true;
-  GiveKeyboard();
+  RetakeKeyboard();
   return true;
 }
 
@@ -212,21 +212,16 @@ void FrmSaver::UncoverPanels() {
   strips_.clear();
 }
 
-void FrmSaver::TakeBackKeyboard() {
-  GiveKeyboard();
-  if (HWND answering = AnsweringWindow()) KeepOnTop(answering, true);
-}
-
-void FrmSaver::GiveKeyboardSoon() {
+void FrmSaver::RetakeKeyboardSoon() {
   constexpr unsigned long kKeyboardRetakeMs = 50;
   const unsigned long now = GetTickCount();
   if (now - lastRetake_ < kKeyboardRetakeMs) return;
   if (PostOwnRequest()) lastRetake_ = now;
 }
 
-void FrmSaver::GiveKeyboard() {
+void FrmSaver::RetakeKeyboard() {
   if (!PromptUp()) {
-    forms::TakeKeyboard(hwnd());
+    forms::GiveKeyboard(hwnd());
     return;
   }
   // The prompt disables every other window of the program, and its message
@@ -234,7 +229,7 @@ void FrmSaver::GiveKeyboard() {
   // waits for the user.
   std::vector<HWND> enabled;
   EnumThreadWindows(GetCurrentThreadId(), &AddEnabledWindow, reinterpret_cast<LPARAM>(&enabled));
-  if (enabled.size() == 1) forms::TakeKeyboard(enabled.front());
+  if (enabled.size() == 1) forms::GiveKeyboard(enabled.front());
 }
 
 bool FrmSaver::KeepCursorBare() const {
@@ -263,7 +258,7 @@ void FrmSaver::Form_ActivateApp(bool active, DWORD otherThread) {
   // goes), and the saver takes it back.
   HWND front = GetForegroundWindow();
   if (asking_ || !front || front == GetDesktopWindow())
-    GiveKeyboardSoon();
+    RetakeKeyboardSoon();
   else
     RequestUnload();
 }
@@ -271,10 +266,13 @@ void FrmSaver::Form_ActivateApp(bool active, DWORD otherThread) {
 // Activated by someone else while it takes no input: the keyboard belongs
 // to the prompt.
 void FrmSaver::Form_Activate(bool active) {
-  if (active && PromptUp()) GiveKeyboardSoon();
+  if (active && PromptUp()) RetakeKeyboardSoon();
 }
 
-void FrmSaver::Form_OwnRequest() { TakeBackKeyboard(); }
+void FrmSaver::Form_OwnRequest() {
+  RetakeKeyboard();
+  if (HWND answering = AnsweringWindow()) KeepOnTop(answering, true);
+}
 
 // The window covers the primary monitor in its new size (not every system
 // re-fits a maximised window), and the covers follow the new monitor set; a
@@ -314,10 +312,10 @@ void FrmSaver::tmrSaver_Timer() {
   state.MovingRight = VariantBool{ToBool16(motion.movingRight)};
   state.MovingDown = VariantBool{ToBool16(motion.movingDown)};
   picSaver.Move(next.left, next.top);
-  KeepCovering();
+  LookAfterCover();
 }
 
-void FrmSaver::KeepCovering() {
+void FrmSaver::LookAfterCover() {
   if (!covering_) return;
   // What comes as a message is corrected when it comes; this look is for the
   // rest. Looking at every tick would cost as much as the picture's move
@@ -351,7 +349,7 @@ void FrmSaver::KeepCovering() {
   // one the system finds, which can be the X focus's carrier. The carrier
   // says when it got it: asking the system for its foreground window would
   // cost a request to Wine's server at every look.
-  if (forms::CarrierActivatedAside()) GiveKeyboard();
+  if (forms::CarrierActivatedAside()) RetakeKeyboard();
   // A window manager can hand the X focus on just after it was taken (when
   // a window of ours goes, most of all), and Wine does not say so. Taking
   // it at every look would cost more than the rest of the saver's work.
@@ -386,7 +384,7 @@ void FrmSaver::KeepAnswerable(HWND answering) {
     }
   }
   if (GetForegroundWindow() != answering) {
-    forms::TakeKeyboard(answering);
+    forms::GiveKeyboard(answering);
     // Another program's window that took the activation may lie above the
     // saver on the screen although not in the system's order (Wine stacks
     // it so among its X windows): the order is put there again.

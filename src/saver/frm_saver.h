@@ -47,13 +47,13 @@ class FrmSaver : public forms::Form {
   bool PromptUp() const;
   // The one place that decides where the keyboard goes: the prompt or its
   // message box while they are up, the saver's window otherwise.
-  void GiveKeyboard();
-  // GiveKeyboard once the message being handled is done with; for a window
+  void RetakeKeyboard();
+  // RetakeKeyboard once the message being handled is done with; for a window
   // of the saver that was activated while the prompt is up. Taken back this
   // way at most every kKeyboardRetakeMs: two programs that each take the
   // keyboard back must not spin the machine; the look at the windows takes
   // it back at its own pace meanwhile.
-  void GiveKeyboardSoon();
+  void RetakeKeyboardSoon();
   // The pointer over the saver or a cover while the cursor is hidden: no
   // shape is set; true when it is so.
   bool KeepCursorBare() const;
@@ -76,14 +76,13 @@ class FrmSaver : public forms::Form {
   bool Form_QueryEndSession() override;
   bool Form_EndSession() override;
   bool Form_SetCursor() override;
-  // The keyboard taken back, asked for by GiveKeyboardSoon.
+  // The keyboard taken back, asked for by RetakeKeyboardSoon, and the
+  // window that has it put on top.
   void Form_OwnRequest() override;
   bool Form_Filter(const forms::WindowMessage& message, LRESULT& result) override;
   void tmrSaver_Timer();
-  // Gives the keyboard back to the prompt or its message box.
-  void TakeBackKeyboard();
   // Puts back what another program changed of the window and the covers.
-  void KeepCovering();
+  void LookAfterCover();
   // The window the user answers while the prompt is up: the prompt's
   // message box while it is open, else the prompt; null with no prompt.
   HWND AnsweringWindow() const;

@@ -37,7 +37,7 @@ bool MonitorCover::Form_SetCursor() { return saver_.KeepCursorBare(); }
 bool MonitorCover::Form_MouseActivates() { return kind_ != Kind::Strip; }
 
 void MonitorCover::Form_Activate(bool active) {
-  if (active && saver_.PromptUp()) saver_.GiveKeyboardSoon();
+  if (active && saver_.PromptUp()) saver_.RetakeKeyboardSoon();
 }
 
 // Guarded as the saver's window is, from the moment it is up.

@@ -1,6 +1,6 @@
 #include "saver/window_guard.h"
 
-#include "saver/saver_guard.h"
+#include "saver/cover_rules.h"
 
 namespace zimro {
 namespace {
@@ -27,7 +27,8 @@ ZOrder ZOrderOf(const WINDOWPOS& pos) {
                                                                             : ZOrder::AfterOther;
 }
 
-void KeepCovering(WINDOWPOS& pos, const PixelRect& monitor) {
+// The move about to be made, rewritten to what CoveringPlacement keeps of it.
+void AmendWindowPos(WINDOWPOS& pos, const PixelRect& monitor) {
   RECT now{};
   GetWindowRect(pos.hwnd, &now);
   PlacementChange change;
@@ -39,7 +40,7 @@ void KeepCovering(WINDOWPOS& pos, const PixelRect& monitor) {
   const int height = change.sizes ? pos.cy : now.bottom - now.top;
   change.rect = {left, top, left + width, top + height};
   change.z = ZOrderOf(pos);
-  const PlacementChange kept = KeepCovering(change, monitor);
+  const PlacementChange kept = CoveringPlacement(change, monitor);
   if (!kept.hide) pos.flags &= ~static_cast<UINT>(SWP_HIDEWINDOW);
   if (kept.moves || kept.sizes) {
     pos.flags &= ~static_cast<UINT>(SWP_NOMOVE | SWP_NOSIZE);
@@ -76,7 +77,7 @@ bool GuardMessage(HWND window, UINT msg, WPARAM wParam, LPARAM lParam, const Pix
       result = 0;
       return true;
     case WM_WINDOWPOSCHANGING:
-      KeepCovering(*reinterpret_cast<WINDOWPOS*>(lParam), monitor);
+      AmendWindowPos(*reinterpret_cast<WINDOWPOS*>(lParam), monitor);
       return false;
     case WM_ENABLE:
       if (!wParam && RefuseDisable(promptUp)) EnableWindow(window, TRUE);

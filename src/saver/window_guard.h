@@ -1,5 +1,5 @@
 #pragma once
-// The saver's guarding decisions (saver/saver_guard) carried out on its
+// The saver's guarding decisions (saver/cover_rules) carried out on its
 // window and its covers: read what another program changed, refuse it as it
 // happens where the system asks first, and put back the rest.
 #include <windows.h>

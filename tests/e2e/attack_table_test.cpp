@@ -13,6 +13,7 @@
 #include <string>
 
 #include "driver.h"
+#include "forms/private_messages.h"
 #include "host_window.h"
 #include "prompt.h"
 
@@ -21,9 +22,6 @@ namespace {
 
 constexpr char kPassword[] = "secret";
 constexpr char kAppTitle[] = "SCRNSAVE:Zimro";
-// The forms layer's request to unload, as another program can post it.
-constexpr UINT kUnloadRequest = WM_APP + 1;
-
 enum class Stage { Running, PromptUp, MessageBoxUp };
 
 // The windows an attack is aimed at.
@@ -342,11 +340,11 @@ std::vector<AttackCase> Cases() {
   add("HiddenWindowCloseCommand",
       [](const Targets& t) { Post(t.hidden, WM_SYSCOMMAND, SC_CLOSE); }, runningAndPrompt);
   // Private messages.
-  add("PrivateUnloadToThePrompt", [](const Targets& t) { Post(t.prompt, kUnloadRequest); },
+  add("PrivateUnloadToThePrompt", [](const Targets& t) { Post(t.prompt, forms::kUnloadRequest); },
       {Stage::PromptUp}, PromptAfter::Stays);
-  add("PrivateUnloadToTheSaver", [](const Targets& t) { Post(t.saver, kUnloadRequest); },
+  add("PrivateUnloadToTheSaver", [](const Targets& t) { Post(t.saver, forms::kUnloadRequest); },
       {Stage::PromptUp}, PromptAfter::Stays);
-  add("PrivateTakeBackToTheSaver", [](const Targets& t) { Post(t.saver, WM_APP + 20); }, all,
+  add("PrivateTakeBackToTheSaver", [](const Targets& t) { Post(t.saver, forms::kOwnRequest); }, all,
       PromptAfter::Stays);
   // Uncovered while running.
   add("Hidden", [](const Targets& t) { ShowWindow(t.saver, SW_HIDE); }, all, PromptAfter::Stays);

@@ -255,7 +255,7 @@ TEST_F(Lifecycle, AModalLoopEndsWhenItsFormsWindowGoesAndTheOpenerGetsItsStateBa
   HWND other = PlainWindow();
   Probe opener("Lifecycle Opener");
   EXPECT_TRUE(opener.Show());
-  forms::TakeKeyboard(opener.hwnd());
+  forms::GiveKeyboard(opener.hwnd());
   ASSERT_EQ(GetActiveWindow(), opener.hwnd()) << "the opener has no keyboard to begin with";
   Probe modal("Lifecycle Modal");
   modal.tick.SetEnabled(true);

@@ -11,7 +11,7 @@
 namespace {
 
 constexpr char kKey[] = "Software\\ZimroTests\\RegistryReader";
-constexpr std::uint32_t kCurrentUser = 0x80000001u;
+constexpr std::uint32_t kCurrentUser = zimro::kCurrentUserRoot;
 
 class RegistryReader : public ::testing::Test {
  protected:

@@ -33,7 +33,7 @@ struct PlacementChange {
 };
 
 // The same change, less anything that would uncover `monitor`.
-PlacementChange KeepCovering(const PlacementChange& change, const PixelRect& monitor);
+PlacementChange CoveringPlacement(const PlacementChange& change, const PixelRect& monitor);
 
 // A covering window as it is found.
 struct CoverLook {

@@ -1,4 +1,4 @@
-#include "saver/saver_guard.h"
+#include "saver/cover_rules.h"
 
 #include <gtest/gtest.h>
 
@@ -20,11 +20,11 @@ struct ChangeCase {
   ZOrder z;
 };
 
-class KeepCoveringCase : public ::testing::TestWithParam<ChangeCase> {};
+class CoveringPlacementCase : public ::testing::TestWithParam<ChangeCase> {};
 
-TEST_P(KeepCoveringCase, LeavesNothingThatUncoversTheMonitor) {
+TEST_P(CoveringPlacementCase, LeavesNothingThatUncoversTheMonitor) {
   const ChangeCase& c = GetParam();
-  const PlacementChange kept = KeepCovering(c.change, kMonitor);
+  const PlacementChange kept = CoveringPlacement(c.change, kMonitor);
   EXPECT_FALSE(kept.hide);
   EXPECT_EQ(kept.moves, c.forced || c.change.moves);
   EXPECT_EQ(kept.sizes, c.forced || c.change.sizes);
@@ -51,13 +51,13 @@ const ChangeCase kChanges[] = {
     {"BelowATopmostWindow", {.z = ZOrder::AfterTopmost}, false, ZOrder::AfterTopmost},
     {"ToTheTopOfItsBand", {.z = ZOrder::Top}, false, ZOrder::Top},
 };
-INSTANTIATE_TEST_SUITE_P(Changes, KeepCoveringCase, ::testing::ValuesIn(kChanges),
+INSTANTIATE_TEST_SUITE_P(Changes, CoveringPlacementCase, ::testing::ValuesIn(kChanges),
                          [](const auto& info) { return std::string(info.param.name); });
 
-TEST(SaverGuard, KeepCoveringOnAnotherMonitorUsesThatMonitor) {
+TEST(CoverRules, CoveringPlacementOnAnotherMonitorUsesThatMonitor) {
   const PixelRect second{1024, 0, 1824, 600};
   const PlacementChange kept =
-      KeepCovering({.moves = true, .sizes = true, .rect = {0, 0, 1024, 768}}, second);
+      CoveringPlacement({.moves = true, .sizes = true, .rect = {0, 0, 1024, 768}}, second);
   EXPECT_TRUE(Same(kept.rect, second));
 }
 

@@ -1,4 +1,4 @@
-#include "saver/saver_guard.h"
+#include "saver/cover_rules.h"
 
 namespace zimro {
 namespace {
@@ -24,7 +24,7 @@ bool AllowSystemCommand(SystemCommand command) {
   return true;
 }
 
-PlacementChange KeepCovering(const PlacementChange& change, const PixelRect& monitor) {
+PlacementChange CoveringPlacement(const PlacementChange& change, const PixelRect& monitor) {
   PlacementChange kept = change;
   kept.hide = false;
   if (change.moves || change.sizes) {
