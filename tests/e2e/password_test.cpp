@@ -408,6 +408,11 @@ TEST_F(PasswordRun, IdlePromptClosesThirtySecondsAfterTheLastChange) {
   SaverProcess saver("/s");
   HWND prompt = StartAndAsk(saver);
   ASSERT_NE(prompt, nullptr);
+  // Typed once the saver has stopped taking the X focus again after the
+  // prompt opened (its last time is 1.6 s after): a key typed at one of
+  // those moments, under xfwm4 without its compositor, once never showed in
+  // the box.
+  Sleep(2000);
   HWND edit = ChildOfClass(prompt, "Edit");
   const int typed = TextLength(edit);
   // The change falls between the key's sending and its mask showing in the
