@@ -127,7 +127,7 @@ for entry in "${matrix[@]}"; do
   [ "$rc" -ne 0 ] && failed=1
   desk_ok=$((desk_ok + ok)) desk_bad=$((desk_bad + bad)) desk_known=$((desk_known + known))
   summary+=("desktop $name: $ok rows passed, $bad failed, $known known to fail")
-  grep -E ': (FAILED|KNOWN FAILURE)' "$log" | sed "s/^/  [$name] /"
+  grep -E ': (FAILED|KNOWN FAILURE|passed on the second try)' "$log" | sed "s/^/  [$name] /"
 done
 
 # One closing line for the whole run, from the suites' own counts.

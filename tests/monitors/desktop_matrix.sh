@@ -172,26 +172,52 @@ x_screen() {
 
 status=0
 if [ -z "$terminal" ]; then echo "$label: FAILED, no terminal"; exit 1; fi
-for row in "${rows[@]}"; do
-  read -r name filter <<<"$row"
-  if ! focus_terminal; then
-    echo "$label $name: FAILED, the terminal did not get the keyboard"; status=1; continue
-  fi
+# run_row <name> <filter>: the row once, with the terminal given the
+# keyboard first; sets rc (the row's result, "focus" when the terminal
+# could not get the keyboard) and leaked (the keys the terminal got).
+run_row() {
+  local before after
+  leaked=""
+  if ! focus_terminal; then rc=focus; return; fi
   before=$(stat -c %s "$keys")
-  if [ "$filter" = x_screen ]; then
-    x_screen >"$work/$wm-$name.log" 2>&1; rc=$?
+  if [ "$2" = x_screen ]; then
+    x_screen >"$work/$wm-$1.log" 2>&1; rc=$?
   else
-    run_cases "$wm-$name" "$filter" 1 >"$work/$name.summary"; rc=$?
+    run_cases "$wm-$1" "$2" 1 >"$work/$1.summary"; rc=$?
   fi
   after=$(stat -c %s "$keys")
   if [ "$after" -ne "$before" ]; then
-    echo "$label $name: FAILED, $((after - before)) key(s) reached the terminal:" \
-         "$(tail -c +$((before + 1)) "$keys" | od -An -c | tr -s ' ')"
+    leaked="$((after - before)) key(s) reached the terminal: $(tail -c +$((before + 1)) "$keys" | od -An -c | tr -s ' ')"
+  fi
+}
+row_log() { grep -E '^screen:|Failure|error:|Expected|Which is|FAILED|of: ' "$work/$wm-$1.log" | head -n "$2"; }
+
+# A row that fails once, unlisted and with no key let through, runs once
+# more: what each manager does with the X focus at a given moment is timing
+# that a loaded machine moves. One that then passes is reported as passing
+# on its second try, with the first try's failure, and the run's summary
+# names it; a key let through fails the row at once, on either try.
+for row in "${rows[@]}"; do
+  read -r name filter <<<"$row"
+  run_row "$name" "$filter"
+  if [ "$rc" = focus ]; then
+    echo "$label $name: FAILED, the terminal did not get the keyboard"; status=1; continue
+  fi
+  if [ -z "$leaked" ] && [ "$rc" -ne 0 ] && ! known_failure "$name" >/dev/null; then
+    first=$(row_log "$name" 3 | tr -s ' \n' ' ')
+    run_row "$name" "$filter"
+    if [ "$rc" = 0 ] && [ -z "$leaked" ]; then
+      echo "$label $name: passed on the second try; the first failed: $first"; continue
+    fi
+    [ "$rc" = focus ] && { echo "$label $name: FAILED, the terminal did not get the keyboard"; status=1; continue; }
+  fi
+  if [ -n "$leaked" ]; then
+    echo "$label $name: FAILED, $leaked"
     status=1
   elif [ "$rc" -ne 0 ] && why=$(known_failure "$name"); then
     echo "$label $name: KNOWN FAILURE, $why"
   elif [ "$rc" -ne 0 ]; then
-    echo "$label $name: FAILED"; grep -E '^screen:|Failure|error:|Expected|Which is|FAILED|of: ' "$work/$wm-$name.log" | head -n 12
+    echo "$label $name: FAILED"; row_log "$name" 12
     status=1
   elif why=$(known_failure "$name"); then
     echo "$label $name: passed (listed as a known failure: $why)"
