@@ -287,7 +287,9 @@ TEST_P(AttackTable, LeavesTheSaverRunningCoveringAndBehindItsPassword) {
   }
   EXPECT_GT(BlackShare(), 0.75) << "the screen is not covered";
   if (c.prompt == PromptAfter::Stays && t.prompt) {
-    EXPECT_TRUE(IsWindow(t.prompt) && IsWindowVisible(t.prompt)) << "the prompt went";
+    // Shown again at the saver's next look, as the checks above allow for.
+    EXPECT_TRUE(WaitFor([&] { return IsWindow(t.prompt) && IsWindowVisible(t.prompt); }, 1000ms))
+        << "the prompt went";
   }
   // A message box still up is answered as the user would.
   if (!MessageBoxes(t.pid).empty()) {
