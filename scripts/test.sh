@@ -122,11 +122,12 @@ desk_ok=0 desk_bad=0 desk_known=0
 matrix_wait
 for entry in "${matrix[@]}"; do
   name=${entry%%:*}; log="$root/build/desktop-${name// /-}.log" rc=${matrix_rc[$name]}
-  ok=$(grep -c ': passed' "$log") bad=$(grep -c ': FAILED' "$log") known=$(grep -c 'KNOWN FAILURE' "$log")
-  [ "$rc" -ne 0 ] && [ "$bad" -eq 0 ] && bad=1
+  # Its own names: the suites' count of failures is in bad.
+  ok=$(grep -c ': passed' "$log") rows_bad=$(grep -c ': FAILED' "$log") known=$(grep -c 'KNOWN FAILURE' "$log")
+  [ "$rc" -ne 0 ] && [ "$rows_bad" -eq 0 ] && rows_bad=1
   [ "$rc" -ne 0 ] && failed=1
-  desk_ok=$((desk_ok + ok)) desk_bad=$((desk_bad + bad)) desk_known=$((desk_known + known))
-  summary+=("desktop $name: $ok rows passed, $bad failed, $known known to fail")
+  desk_ok=$((desk_ok + ok)) desk_bad=$((desk_bad + rows_bad)) desk_known=$((desk_known + known))
+  summary+=("desktop $name: $ok rows passed, $rows_bad failed, $known known to fail")
   grep -E ': (FAILED|KNOWN FAILURE|passed on the second try)' "$log" | sed "s/^/  [$name] /"
 done
 
