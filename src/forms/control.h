@@ -19,9 +19,9 @@ class Form;
 struct ControlLayout {
   float left = 0, top = 0, width = 0, height = 0;  // twips, in the form's client area
   const char* caption = "";
-  std::optional<FontStyle> font;  // the form's font when absent
-  std::optional<OleColor> backColor;
-  std::optional<OleColor> foreColor;
+  std::optional<FontStyle> font = std::nullopt;  // the form's font when absent
+  std::optional<OleColor> backColor = std::nullopt;
+  std::optional<OleColor> foreColor = std::nullopt;
   bool enabled = true;
 };
 

@@ -584,7 +584,8 @@ LRESULT Form::OnControlColor(HDC dc, HWND control, const WindowMessage& m) {
 LRESULT Form::OnGetMinMaxInfo(MINMAXINFO* info, const WindowMessage& m) {
   if (layout_.border != BorderStyle::None) return Default(m);
   HMONITOR monitor = MonitorFromWindow(hwnd_, MONITOR_DEFAULTTOPRIMARY);
-  MONITORINFO mi{sizeof mi};
+  MONITORINFO mi{};
+  mi.cbSize = sizeof mi;
   if (GetMonitorInfoA(monitor, &mi)) {
     info->ptMaxPosition = {0, 0};
     info->ptMaxSize = {mi.rcMonitor.right - mi.rcMonitor.left,

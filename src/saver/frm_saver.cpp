@@ -166,7 +166,8 @@ struct MonitorAreas {
 BOOL CALLBACK AddMonitor(HMONITOR monitor, HDC, LPRECT r, LPARAM out) {
   auto& areas = *reinterpret_cast<MonitorAreas*>(out);
   const PixelRect whole{r->left, r->top, r->right, r->bottom};
-  MONITORINFO info{sizeof info};
+  MONITORINFO info{};
+  info.cbSize = sizeof info;
   // Without its work area the monitor counts as having no panels.
   const PixelRect work = GetMonitorInfoA(monitor, &info)
                              ? PixelRect{info.rcWork.left, info.rcWork.top, info.rcWork.right,

@@ -81,7 +81,8 @@ void Configuration::Form_Load() {
     host_ = nullptr;
     return;
   }
-  MONITORINFO monitor{sizeof monitor};
+  MONITORINFO monitor{};
+  monitor.cbSize = sizeof monitor;
   RECT work{0, 0, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)};
   if (GetMonitorInfoA(MonitorFromWindow(host_, MONITOR_DEFAULTTOPRIMARY), &monitor))
     work = monitor.rcWork;

@@ -450,7 +450,8 @@ Child::Child(const Fault& fault) {
   SetEnvironmentVariableA(kFaultVariable, FaultText(fault).c_str());
   SetEnvironmentVariableA(kLogVariable, logPath_.c_str());
   std::string command = "\"" + std::string(self) + "\" /s";
-  STARTUPINFOA si{sizeof si};
+  STARTUPINFOA si{};
+  si.cb = sizeof si;
   PROCESS_INFORMATION pi{};
   const BOOL started = test_support::StartProcess(command, FALSE, si, pi);
   SetEnvironmentVariableA(kFaultVariable, nullptr);

@@ -98,7 +98,10 @@ TEST_F(Lifecycle, DestroyingALoadedFormUnloadsItAndForgetsIt) {
   EXPECT_EQ(forms::Form::FromWindow(window), nullptr);
   EXPECT_EQ(forms::App::LoadedForms(), 0);
   // Keys go through the loaded forms' dialog handling: nothing freed is asked.
-  MSG key{.hwnd = window, .message = WM_KEYDOWN, .wParam = VK_SPACE};
+  MSG key{};
+  key.hwnd = window;
+  key.message = WM_KEYDOWN;
+  key.wParam = VK_SPACE;
   EXPECT_FALSE(forms::App::PreTranslate(key));
 }
 
