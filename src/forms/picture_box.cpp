@@ -1,5 +1,7 @@
 #include "forms/picture_box.h"
 
+#include <utility>
+
 #include "forms/system_messages.h"
 #include "forms/twips.h"
 
@@ -21,11 +23,13 @@ ResourceBitmap::ResourceBitmap(int resource) : resource_(resource) {
 void ResourceBitmap::PaintWithBackground(HDC dc, SIZE client, const RECT& area,
                                          OleColor back) const {
   UniqueBrush brush(CreateSolidBrush(ToColorRef(back)));
-  if (!bitmap_) {
+  UniqueDC memory(bitmap_ ? CreateCompatibleDC(dc) : nullptr);
+  // Without a DC to copy the bitmap from, the background covers its place
+  // too, rather than leaving there whatever the surface held.
+  if (!memory) {
     FillRect(dc, &area, brush.get());
     return;
   }
-  UniqueDC memory(CreateCompatibleDC(dc));
   SelectedObject old = Select(memory.get(), bitmap_.get());
   BitBlt(dc, 0, 0, size_.cx, size_.cy, memory.get(), 0, 0, SRCCOPY);
   RECT right{size_.cx, 0, client.cx, client.cy};
@@ -79,21 +83,34 @@ SIZE PictureBox::ClientPixels() const {
   return {r.right - r.left, r.bottom - r.top};
 }
 
-void PictureBox::EnsureImage() {
+bool PictureBox::EnsureImage() {
   const SIZE size = ClientPixels();
-  if (image_ && size.cx == imageSize_.cx && size.cy == imageSize_.cy) return;
+  if (image_ && size.cx == imageSize_.cx && size.cy == imageSize_.cy) return true;
   imageSelection_.reset();
   imageDc_.reset();
   image_.reset();
-  imageSize_ = size;
+  imageSize_ = {};
+  // All of the image or none of it: a DC without its bitmap would take
+  // drawing that no paint shows, and a bitmap without its DC would paint
+  // nothing. With none, the box paints its background and the next call
+  // tries again.
   WindowDC screen = ClientDC(hwnd_);
-  imageDc_.reset(CreateCompatibleDC(screen.get()));
-  image_.reset(CreateCompatibleBitmap(screen.get(), size.cx > 0 ? size.cx : 1,
-                                      size.cy > 0 ? size.cy : 1));
-  imageSelection_ = Select(imageDc_.get(), image_.get());
-  RECT all{0, 0, size.cx, size.cy};
+  if (!screen) return false;
+  UniqueDC dc(CreateCompatibleDC(screen.get()));
+  UniqueBitmap image(dc ? CreateCompatibleBitmap(screen.get(), size.cx > 0 ? size.cx : 1,
+                                                 size.cy > 0 ? size.cy : 1)
+                        : nullptr);
   UniqueBrush back(CreateSolidBrush(ToColorRef(BackColor())));
-  FillRect(imageDc_.get(), &all, back.get());
+  if (!image || !back) return false;
+  SelectedObject selection = Select(dc.get(), image.get());
+  if (!selection) return false;
+  RECT all{0, 0, size.cx, size.cy};
+  FillRect(dc.get(), &all, back.get());
+  image_ = std::move(image);
+  imageDc_ = std::move(dc);
+  imageSelection_ = std::move(selection);
+  imageSize_ = size;
+  return true;
 }
 
 void PictureBox::SetAutoRedraw(bool on) {
@@ -102,10 +119,9 @@ void PictureBox::SetAutoRedraw(bool on) {
 }
 
 HDC PictureBox::hDC() {
-  if (autoRedraw_) {
-    EnsureImage();
-    return imageDc_.get();
-  }
+  // No DC while the image cannot be made: drawing meant for the image never
+  // lands on the window instead.
+  if (autoRedraw_) return EnsureImage() ? imageDc_.get() : nullptr;
   if (!windowDc_) windowDc_ = ClientDC(hwnd_);
   return windowDc_.get();
 }

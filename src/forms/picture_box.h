@@ -62,7 +62,8 @@ class PictureBox : public Control {
  private:
   static LRESULT CALLBACK WindowProc(HWND, UINT, WPARAM, LPARAM);
   int BorderPixels() const { return options_.BorderPixels(); }
-  void EnsureImage();
+  // False when the image could not be made; the box then has none.
+  bool EnsureImage();
 
   Options options_;
   ResourceBitmap bitmap_;

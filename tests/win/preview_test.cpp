@@ -258,6 +258,21 @@ TEST(PersistentImage, IsWhatTheBoxPaintsAfterCoveringAndInAnotherParent) {
   SetParent(form.box.hwnd(), form.hwnd());
 }
 
+// An image the system cannot make (this one would take 40 GB) is none at
+// all, never a DC that takes drawing no paint shows; and a size that can be
+// made is made at the next call.
+TEST(PersistentImage, IsNoneAtAllWhenItCannotBeMade) {
+  BoxForm form(100000, 100000);  // not loaded: the image is the screen's kind
+  form.box.SetAutoRedraw(true);
+  EXPECT_EQ(form.box.PersistentImage(), nullptr);
+  EXPECT_EQ(form.box.hDC(), nullptr) << "a DC to draw in with no image behind it";
+  form.box.Move(0, 0, forms::ToTwipsX(20), forms::ToTwipsY(10));
+  EXPECT_NE(form.box.hDC(), nullptr) << "a size that can be made was not made";
+  ASSERT_NE(form.box.PersistentImage(), nullptr);
+  EXPECT_EQ(Image(form.box).At(10, 5), RGB(0, 0, 255)) << "the image is not the background";
+  form.box.SetAutoRedraw(false);
+}
+
 // ControlForm with a host window of this process, so that what the host
 // shows can be read back.
 class Controller : public ::testing::Test {
