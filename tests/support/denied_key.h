@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "forms/registry_key.h"
+
 class DeniedKey {
  public:
   // `rights`: SDDL access rights, e.g. "0x1" for KEY_QUERY_VALUE. Without
@@ -16,14 +18,17 @@ class DeniedKey {
   DeniedKey(const std::string& key, const std::string& rights, bool refuse = true)
       : key_(key), refuse_(refuse) {
     if (!refuse) return;
-    HKEY k = nullptr;
-    if (RegOpenKeyExA(HKEY_CURRENT_USER, key.c_str(), 0, READ_CONTROL, &k) != ERROR_SUCCESS) return;
-    DWORD size = 0;
-    RegGetKeySecurity(k, DACL_SECURITY_INFORMATION, nullptr, &size);
-    std::vector<BYTE> original(size);
-    if (RegGetKeySecurity(k, DACL_SECURITY_INFORMATION, original.data(), &size) != ERROR_SUCCESS)
-      original.clear();
-    RegCloseKey(k);
+    std::vector<BYTE> original;
+    {
+      auto [k, rc] = forms::OpenKey(HKEY_CURRENT_USER, key.c_str(), READ_CONTROL);
+      if (rc != ERROR_SUCCESS) return;
+      DWORD size = 0;
+      RegGetKeySecurity(k.get(), DACL_SECURITY_INFORMATION, nullptr, &size);
+      original.resize(size);
+      if (RegGetKeySecurity(k.get(), DACL_SECURITY_INFORMATION, original.data(), &size) !=
+          ERROR_SUCCESS)
+        original.clear();
+    }
     const std::string sddl = "D:(D;;" + rights + ";;;" + UserSid() + ")(A;;KA;;;WD)";
     PSECURITY_DESCRIPTOR deny = nullptr;
     if (original.empty() || !ConvertStringSecurityDescriptorToSecurityDescriptorA(
@@ -66,12 +71,9 @@ class DeniedKey {
   }
 
   bool Apply(PSECURITY_DESCRIPTOR descriptor) const {
-    HKEY k = nullptr;
-    if (RegOpenKeyExA(HKEY_CURRENT_USER, key_.c_str(), 0, WRITE_DAC, &k) != ERROR_SUCCESS)
-      return false;
-    const bool set = RegSetKeySecurity(k, DACL_SECURITY_INFORMATION, descriptor) == ERROR_SUCCESS;
-    RegCloseKey(k);
-    return set;
+    auto [k, rc] = forms::OpenKey(HKEY_CURRENT_USER, key_.c_str(), WRITE_DAC);
+    return rc == ERROR_SUCCESS &&
+           RegSetKeySecurity(k.get(), DACL_SECURITY_INFORMATION, descriptor) == ERROR_SUCCESS;
   }
 
   std::string key_;

@@ -6,6 +6,8 @@
 
 #include <cmath>
 
+#include "forms/registry_key.h"
+
 namespace test_support {
 
 struct Density {
@@ -30,12 +32,10 @@ inline constexpr Density kDensities[] = {
 // The screen's density (Control Panel\Desktop LogPixels) that every process
 // started afterwards takes; a running process keeps the one it started with.
 inline void SetLogPixels(DWORD dpi) {
-  HKEY key = nullptr;
-  if (RegCreateKeyExA(HKEY_CURRENT_USER, "Control Panel\\Desktop", 0, nullptr, 0, KEY_SET_VALUE,
-                      nullptr, &key, nullptr) != ERROR_SUCCESS)
-    return;
-  RegSetValueExA(key, "LogPixels", 0, REG_DWORD, reinterpret_cast<const BYTE*>(&dpi), sizeof dpi);
-  RegCloseKey(key);
+  auto [key, rc] = forms::CreateKey(HKEY_CURRENT_USER, "Control Panel\\Desktop", KEY_SET_VALUE);
+  if (rc != ERROR_SUCCESS) return;
+  RegSetValueExA(key.get(), "LogPixels", 0, REG_DWORD, reinterpret_cast<const BYTE*>(&dpi),
+                 sizeof dpi);
 }
 
 // A density for as long as it lives, and 96 again afterwards, however the

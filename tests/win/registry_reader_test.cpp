@@ -3,9 +3,11 @@
 #include <windows.h>
 
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "denied_key.h"
+#include "forms/registry_key.h"
 #include "startup/registry_reader.h"
 
 namespace {
@@ -16,16 +18,16 @@ constexpr std::uint32_t kCurrentUser = zimro::kCurrentUserRoot;
 class RegistryReader : public ::testing::Test {
  protected:
   void SetUp() override {
-    ASSERT_EQ(RegCreateKeyExA(HKEY_CURRENT_USER, kKey, 0, nullptr, 0, KEY_ALL_ACCESS, nullptr,
-                              &key_, nullptr),
-              ERROR_SUCCESS);
+    auto [key, rc] = forms::CreateKey(HKEY_CURRENT_USER, kKey, KEY_ALL_ACCESS);
+    ASSERT_EQ(rc, ERROR_SUCCESS);
+    key_ = std::move(key);
   }
   void TearDown() override {
-    RegCloseKey(key_);
+    key_.reset();
     RegDeleteTreeA(HKEY_CURRENT_USER, "Software\\ZimroTests");
   }
   void Put(const char* name, DWORD type, const void* data, DWORD size) {
-    ASSERT_EQ(RegSetValueExA(key_, name, 0, type, static_cast<const BYTE*>(data), size),
+    ASSERT_EQ(RegSetValueExA(key_.get(), name, 0, type, static_cast<const BYTE*>(data), size),
               ERROR_SUCCESS);
   }
   // Exactly these bytes. The registry counts a string's terminator that the
@@ -35,12 +37,12 @@ class RegistryReader : public ::testing::Test {
     guarded.push_back('X');
     Put(name, type, guarded.data(), static_cast<DWORD>(data.size()));
     DWORD stored = 0;
-    ASSERT_EQ(RegQueryValueExA(key_, name, nullptr, nullptr, nullptr, &stored), ERROR_SUCCESS);
+    ASSERT_EQ(RegQueryValueExA(key_.get(), name, nullptr, nullptr, nullptr, &stored), ERROR_SUCCESS);
     ASSERT_EQ(stored, data.size()) << "the registry changed the value's length";
   }
   static std::string Read(const char* name) { return zimro::ReadRegistryText(kCurrentUser, kKey, name); }
 
-  HKEY key_ = nullptr;
+  forms::UniqueKey key_;
 };
 
 struct TextCase {
@@ -156,10 +158,9 @@ TEST_F(RegistryReader, RootsOutsideThePredefinedOnesReadEmpty) {
 }
 
 TEST_F(RegistryReader, TheSystemPasswordFlagIsReadFromTheDesktopKey) {
-  HKEY desktop = nullptr;
-  ASSERT_EQ(RegCreateKeyExA(HKEY_CURRENT_USER, "Control Panel\\Desktop", 0, nullptr, 0,
-                            KEY_ALL_ACCESS, nullptr, &desktop, nullptr),
-            ERROR_SUCCESS);
+  auto [key, rc] = forms::CreateKey(HKEY_CURRENT_USER, "Control Panel\\Desktop", KEY_ALL_ACCESS);
+  ASSERT_EQ(rc, ERROR_SUCCESS);
+  HKEY desktop = key.get();
   char saved[256];
   DWORD size = sizeof saved, type = 0;
   const bool had = RegQueryValueExA(desktop, "ScreenSaveUsePassword", nullptr, &type,
@@ -172,7 +173,6 @@ TEST_F(RegistryReader, TheSystemPasswordFlagIsReadFromTheDesktopKey) {
     RegSetValueExA(desktop, "ScreenSaveUsePassword", 0, type, reinterpret_cast<BYTE*>(saved), size);
   else
     RegDeleteValueA(desktop, "ScreenSaveUsePassword");
-  RegCloseKey(desktop);
 }
 
 }  // namespace

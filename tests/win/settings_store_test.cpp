@@ -5,6 +5,7 @@
 #include <string>
 
 #include "denied_key.h"
+#include "forms/registry_key.h"
 #include "forms/settings_store.h"
 
 namespace {
@@ -31,13 +32,12 @@ TEST_F(Settings, SaveCreatesTheKeysAndReplacesTheValue) {
   // Stored where other tools of the user find it, as a string value.
   char data[16] = {};
   DWORD size = sizeof data, type = 0;
-  HKEY key = nullptr;
-  ASSERT_EQ(RegOpenKeyExA(HKEY_CURRENT_USER, "Software\\ZimroTestsStore\\Zimro Screen Saver", 0,
-                          KEY_READ, &key),
+  auto [key, rc] = forms::OpenKey(HKEY_CURRENT_USER,
+                                  "Software\\ZimroTestsStore\\Zimro Screen Saver", KEY_READ);
+  ASSERT_EQ(rc, ERROR_SUCCESS);
+  EXPECT_EQ(RegQueryValueExA(key.get(), "Password", nullptr, &type, reinterpret_cast<BYTE*>(data),
+                             &size),
             ERROR_SUCCESS);
-  EXPECT_EQ(RegQueryValueExA(key, "Password", nullptr, &type, reinterpret_cast<BYTE*>(data), &size),
-            ERROR_SUCCESS);
-  RegCloseKey(key);
   EXPECT_EQ(type, static_cast<DWORD>(REG_SZ));
 }
 
@@ -46,17 +46,18 @@ TEST_F(Settings, LongAndHostileValuesReadBackSafely) {
   ASSERT_TRUE(SettingsStore::Save(kApp, "S", "Big", big));
   EXPECT_EQ(SettingsStore::Get(kApp, "S", "Big"), big);
 
-  HKEY key = nullptr;
-  ASSERT_EQ(RegCreateKeyExA(HKEY_CURRENT_USER, "Software\\ZimroTestsStore\\S", 0, nullptr, 0,
-                            KEY_ALL_ACCESS, nullptr, &key, nullptr),
-            ERROR_SUCCESS);
-  // A string stored without its terminator still ends where its data ends.
-  RegSetValueExA(key, "NoTerminator", 0, REG_SZ, reinterpret_cast<const BYTE*>("abc"), 3);
-  // A value of the wrong type is no stored text.
-  const DWORD number = 7;
-  RegSetValueExA(key, "Number", 0, REG_DWORD, reinterpret_cast<const BYTE*>(&number), 4);
-  RegSetValueExA(key, "Binary", 0, REG_BINARY, reinterpret_cast<const BYTE*>("\x01\x02"), 2);
-  RegCloseKey(key);
+  {
+    auto [key, rc] = forms::CreateKey(HKEY_CURRENT_USER, "Software\\ZimroTestsStore\\S",
+                                      KEY_ALL_ACCESS);
+    ASSERT_EQ(rc, ERROR_SUCCESS);
+    // A string stored without its terminator still ends where its data ends.
+    RegSetValueExA(key.get(), "NoTerminator", 0, REG_SZ, reinterpret_cast<const BYTE*>("abc"), 3);
+    // A value of the wrong type is no stored text.
+    const DWORD number = 7;
+    RegSetValueExA(key.get(), "Number", 0, REG_DWORD, reinterpret_cast<const BYTE*>(&number), 4);
+    RegSetValueExA(key.get(), "Binary", 0, REG_BINARY, reinterpret_cast<const BYTE*>("\x01\x02"),
+                   2);
+  }
   EXPECT_EQ(SettingsStore::Get(kApp, "S", "NoTerminator"), "abc");
   EXPECT_EQ(SettingsStore::Get(kApp, "S", "Number"), "");
   EXPECT_EQ(SettingsStore::Get(kApp, "S", "Binary"), "");
@@ -75,13 +76,13 @@ class StoredText : public Settings, public ::testing::WithParamInterface<StoredT
 
 TEST_P(StoredText, EndsAtItsFirstTerminatorAndKeepsEveryOtherByte) {
   const StoredTextCase& c = GetParam();
-  HKEY key = nullptr;
-  ASSERT_EQ(RegCreateKeyExA(HKEY_CURRENT_USER, "Software\\ZimroTestsStore\\S", 0, nullptr, 0,
-                            KEY_ALL_ACCESS, nullptr, &key, nullptr),
-            ERROR_SUCCESS);
-  RegSetValueExA(key, "Value", 0, REG_SZ, reinterpret_cast<const BYTE*>(c.data.c_str()),
-                 static_cast<DWORD>(c.data.size() + 1));
-  RegCloseKey(key);
+  {
+    auto [key, rc] = forms::CreateKey(HKEY_CURRENT_USER, "Software\\ZimroTestsStore\\S",
+                                      KEY_ALL_ACCESS);
+    ASSERT_EQ(rc, ERROR_SUCCESS);
+    RegSetValueExA(key.get(), "Value", 0, REG_SZ, reinterpret_cast<const BYTE*>(c.data.c_str()),
+                   static_cast<DWORD>(c.data.size() + 1));
+  }
   EXPECT_EQ(SettingsStore::Get(kApp, "S", "Value"), c.expected);
 }
 
@@ -115,13 +116,13 @@ class Reading : public Settings, public ::testing::WithParamInterface<ReadingCas
 TEST_P(Reading, TellsAnAbsentValueFromARefusedRead) {
   const ReadingCase& c = GetParam();
   ASSERT_TRUE(SettingsStore::Save(kApp, "S", "Text", "ABC"));
-  HKEY key = nullptr;
-  ASSERT_EQ(RegOpenKeyExA(HKEY_CURRENT_USER, "Software\\ZimroTestsStore\\S", 0, KEY_SET_VALUE,
-                          &key),
-            ERROR_SUCCESS);
-  const DWORD number = 7;
-  RegSetValueExA(key, "Number", 0, REG_DWORD, reinterpret_cast<const BYTE*>(&number), 4);
-  RegCloseKey(key);
+  {
+    auto [key, rc] =
+        forms::OpenKey(HKEY_CURRENT_USER, "Software\\ZimroTestsStore\\S", KEY_SET_VALUE);
+    ASSERT_EQ(rc, ERROR_SUCCESS);
+    const DWORD number = 7;
+    RegSetValueExA(key.get(), "Number", 0, REG_DWORD, reinterpret_cast<const BYTE*>(&number), 4);
+  }
   DeniedKey denied("Software\\ZimroTestsStore\\S", "0x1", c.denyReads);
   ASSERT_TRUE(denied.AsAsked()) << "the key's access list could not be changed";
   const SettingsStore::Reading reading = SettingsStore::Read(kApp, c.section, c.key);
@@ -150,11 +151,11 @@ INSTANTIATE_TEST_SUITE_P(Settings, Reading, ::testing::ValuesIn(kReadings),
 
 TEST_F(Settings, AFailedWriteIsReported) {
   // A volatile parent cannot hold a non-volatile child key.
-  HKEY key = nullptr;
+  forms::UniqueKey key;
   ASSERT_EQ(RegCreateKeyExA(HKEY_CURRENT_USER, "Software\\ZimroTestsStore", 0, nullptr,
-                            REG_OPTION_VOLATILE, KEY_ALL_ACCESS, nullptr, &key, nullptr),
+                            REG_OPTION_VOLATILE, KEY_ALL_ACCESS, nullptr, key.put(), nullptr),
             ERROR_SUCCESS);
-  RegCloseKey(key);
+  key.reset();
   EXPECT_FALSE(SettingsStore::Save(kApp, "Child", "Key", "v"));
 }
 
