@@ -507,14 +507,9 @@ const PictureCase kPictureCases[] = {
 INSTANTIATE_TEST_SUITE_P(Preview, PreviewPicture, ::testing::ValuesIn(kPictureCases),
                          [](const auto& info) { return std::string(info.param.name); });
 
-// At densities whose twips per pixel are not whole (1440 / 168, 1440 / 192)
-// the box still takes the area's pixels exactly, and the picture fills it.
-struct DensityCase {
-  const char* name;
-  DWORD dpi;
-};
-
-class PreviewAtDensity : public ::testing::TestWithParam<DensityCase> {
+// At densities whose twips per pixel are not whole the box still takes the
+// area's pixels exactly, and the picture fills it.
+class PreviewAtDensity : public ::testing::TestWithParam<test_support::Density> {
  protected:
   LogPixelsScope logPixels_{GetParam().dpi};
 };
@@ -555,8 +550,8 @@ TEST_P(PreviewAtDensity, BoxIsExactlyTheHostsClientArea) {
                                << 100 * seen.background << "%";
 }
 
-const DensityCase kDensityCases[] = {{"Dpi168", 168}, {"Dpi192", 192}};
-INSTANTIATE_TEST_SUITE_P(Preview, PreviewAtDensity, ::testing::ValuesIn(kDensityCases),
+INSTANTIATE_TEST_SUITE_P(Preview, PreviewAtDensity,
+                         ::testing::ValuesIn(test_support::FractionalDensities()),
                          [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

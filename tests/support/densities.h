@@ -5,6 +5,7 @@
 #include <windows.h>
 
 #include <cmath>
+#include <vector>
 
 #include "forms/registry_key.h"
 
@@ -24,10 +25,21 @@ struct Density {
   // the tests give is positive). At 144 DPI (10 twips per pixel) and 168 DPI
   // values fall on halves.
   int Pixels(float twips) const { return static_cast<int>(std::lround(twips / Scale())); }
+  // 1440 twips make a whole number of pixels: at the others every twips
+  // value is a fraction of a pixel, 1440 / 168 and 1440 / 192.
+  bool WholeTwipsPerPixel() const { return 1440 % dpi == 0; }
 };
 
 inline constexpr Density kDensities[] = {
     {"Dpi96", 96}, {"Dpi120", 120}, {"Dpi144", 144}, {"Dpi168", 168}, {"Dpi192", 192}};
+
+// The rows of kDensities whose twips per pixel are not whole.
+inline std::vector<Density> FractionalDensities() {
+  std::vector<Density> rows;
+  for (const Density& d : kDensities)
+    if (!d.WholeTwipsPerPixel()) rows.push_back(d);
+  return rows;
+}
 
 // The screen's density (Control Panel\Desktop LogPixels) that every process
 // started afterwards takes; a running process keeps the one it started with.
