@@ -245,10 +245,21 @@ TEST_F(GateAttack, SecondStartWhileThePromptWaitsEndsAndLeavesThePrompt) {
   HWND window = window_, prompt = prompt_;
   TypeText("sec");
   {
-    SaverProcess second("/s");
+    // Watched from before its first instruction to its end: once it is gone
+    // so are its windows, and a window it showed on its way out would have
+    // come over the prompt.
+    SaverProcess second("/s", SaverProcess::Suspended{});
     ASSERT_TRUE(second.Started());
-    EXPECT_EQ(second.WaitExit(3000ms), 0u) << "the second start did not end at once";
-    EXPECT_TRUE(VisibleWindowsOf(second.Id()).empty());
+    std::optional<std::string> shown;  // the class of the first window it showed
+    second.Resume();
+    WaitFor([&] {
+      if (const std::vector<HWND> windows = VisibleWindowsOf(second.Id());
+          !shown && !windows.empty())
+        shown = ClassOf(windows.front());
+      return !second.Running();
+    }, 3000ms, 1ms);
+    EXPECT_EQ(second.WaitExit(0ms), 0u) << "the second start did not end at once";
+    EXPECT_FALSE(shown) << "the second start showed a window of class " << shown.value_or("");
   }
   EXPECT_TRUE(first.Running());
   EXPECT_EQ(FindVisibleWindow(kSaverTitle), window);
