@@ -315,6 +315,14 @@ void FrmSaver::tmrSaver_Timer() {
   LookAfterCover();
 }
 
+namespace {
+
+void RaiseTopmost(HWND window) {
+  SetWindowPos(window, HWND_TOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+}
+
+}  // namespace
+
 void FrmSaver::LookAfterCover() {
   if (!covering_) return;
   // What comes as a message is corrected when it comes; this look is for the
@@ -343,7 +351,15 @@ void FrmSaver::LookAfterCover() {
     }
   }
   const HWND answering = AnsweringWindow();
-  if (answering) KeepAnswerable(answering);
+  if (answering) {
+    KeepAnswerable(answering);
+    // The saver and its covers asked for their states again just now, and a
+    // manager that had taken them out of its topmost layer puts them back at
+    // its top, over the prompt: the window that waits for the user goes
+    // above them again. (It is the top of the system's order already, so
+    // nothing moves where nothing had.)
+    RaiseTopmost(answering);
+  }
   if (lookAtOrder) KeepOnTop(answering);
   // A window of ours hidden by someone else hands the activation to the next
   // one the system finds, which can be the X focus's carrier. The carrier
@@ -411,10 +427,6 @@ bool OutOfOrder(HWND saver, HWND prompt, HWND answering) {
     if (pid != self) return true;
   }
   return false;
-}
-
-void RaiseTopmost(HWND window) {
-  SetWindowPos(window, HWND_TOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
 }
 
 }  // namespace
