@@ -60,6 +60,12 @@ CoverRepair RepairCover(const CoverLook& look, const PixelRect& monitor, bool pr
   repair.dropRegion = look.region;
   repair.enable = !promptUp && !look.enabled;
   repair.disable = promptUp && look.enabled;
+  // While the prompt is up another window of ours has the focus, and a
+  // window manager may then take a full-screen window out of its topmost
+  // layer, unasked (to show the focused window above it), and say so only
+  // in a property the system keeps from the program: the window asks for
+  // its states again at every look. A place or a raise asks with it.
+  repair.restate = promptUp && !repair.place && !repair.raise;
   return repair;
 }
 

@@ -56,8 +56,10 @@ struct CoverRepair {
   bool dropRegion = false;
   bool enable = false;
   bool disable = false;
+  bool restate = false;  // its states (topmost, full screen) asked for again, as they are
   bool Any() const {
-    return reparent || restore || show || place || raise || dropRegion || enable || disable;
+    return reparent || restore || show || place || raise || dropRegion || enable || disable ||
+           restate;
   }
 };
 

@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "forms/msgbox.h"
+#include "forms/system_messages.h"
 #include "forms/system_colors.h"
 #include "forms/x_focus.h"
 #include "password/gate.h"
@@ -46,7 +47,21 @@ FrmSaver::FrmSaver()
                {.border = forms::PictureBorder::FixedSingle,
                 .bitmapResource = IDB_SAVER,
                 .autoSize = true}),
-      tmrSaver(*this, 1, true, [this] { tmrSaver_Timer(); }) {}
+      tmrSaver(*this, 1, true, [this] { tmrSaver_Timer(); }) {
+  offerWatch_.Subscribe(WM_MOUSEACTIVATE, true);
+  offerWatch_.onMessage = [this](UINT, WPARAM, LPARAM lParam) {
+    // No window of ours has a menu bar; another program can send the same,
+    // and only the thread's own sending counts.
+    if (LOWORD(lParam) == HTMENU && HIWORD(lParam) == WM_LBUTTONDOWN &&
+        !forms::SentByAnotherThread())
+      offered_ = true;
+  };
+  boxWatch_.Subscribe(WM_ENABLE, true);
+  boxWatch_.onMessage = [this](UINT, WPARAM enabled, LPARAM) {
+    if (enabled || !PromptUp()) return;
+    if (HWND box = forms::OpenMessageBox(*prompt_)) WatchForOffer(box);
+  };
+}
 
 FrmSaver::~FrmSaver() = default;
 
@@ -245,6 +260,11 @@ bool FrmSaver::KeepCursorBare() const {
 bool FrmSaver::Form_SetCursor() { return KeepCursorBare(); }
 
 bool FrmSaver::Form_Filter(const forms::WindowMessage& m, LRESULT& result) {
+  // The prompt disables the saver just before it shows.
+  if (m.msg == WM_ENABLE && !m.wParam && PromptUp() && prompt_->hwnd() != boxWatch_.Window()) {
+    boxWatch_.SetWindow(prompt_->hwnd());
+    WatchForOffer(prompt_->hwnd());
+  }
   return covering_ && IsLoaded() &&
          GuardMessage(hwnd(), m.msg, m.wParam, m.lParam, monitor_, PromptUp(), result);
 }
@@ -316,6 +336,14 @@ void FrmSaver::tmrSaver_Timer() {
   LookAfterCover();
 }
 
+namespace {
+
+void RaiseTopmost(HWND window) {
+  SetWindowPos(window, HWND_TOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+}
+
+}  // namespace
+
 void FrmSaver::LookAfterCover() {
   if (!covering_) return;
   // What comes as a message is corrected when it comes; this look is for the
@@ -344,7 +372,16 @@ void FrmSaver::LookAfterCover() {
     }
   }
   const HWND answering = AnsweringWindow();
-  if (answering) KeepAnswerable(answering);
+  if (answering) {
+    KeepAnswerable(answering);
+    // The saver and its covers asked for their states again just now, and a
+    // manager that had taken them out of its topmost layer puts them back at
+    // its top, over the prompt: the window that waits for the user goes
+    // above them again. (It is the top of the system's order already, so
+    // nothing moves where nothing had.)
+    RaiseTopmost(answering);
+    ReenterUnoffered(answering, now);
+  }
   if (lookAtOrder) KeepOnTop(answering);
   // A window of ours hidden by someone else hands the activation to the next
   // one the system finds, which can be the X focus's carrier. The carrier
@@ -355,6 +392,29 @@ void FrmSaver::LookAfterCover() {
   // a window of ours goes, most of all), and Wine does not say so. Taking
   // it at every look would cost more than the rest of the saver's work.
   forms::KeepXFocus();
+}
+
+void FrmSaver::WatchForOffer(HWND window) {
+  offerWatch_.SetWindow(window);
+  watchedSince_ = GetTickCount();
+  offered_ = reentered_ = false;
+}
+
+// A window manager that keeps the focus on the saver's full-screen window
+// may refuse a new window of ours the focus, put it at the bottom of its
+// layer, under the saver, and raise it at the program's asking no more
+// (fluxbox does, while the saver has the focus); it still puts a window that
+// enters its topmost layer at the top of it. A window the manager took
+// leaves the focus to it: only one that was not offered the focus a moment
+// after it came up enters the topmost band again, once.
+void FrmSaver::ReenterUnoffered(HWND answering, unsigned long now) {
+  // The prompt again, once its box went.
+  if (offerWatch_.Window() != answering) WatchForOffer(answering);
+  constexpr unsigned long kOfferWaitMs = 300;
+  if (offered_ || reentered_ || now - watchedSince_ < kOfferWaitMs) return;
+  reentered_ = true;
+  SetWindowPos(answering, HWND_NOTOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+  RaiseTopmost(answering);
 }
 
 HWND FrmSaver::AnsweringWindow() const {
@@ -412,10 +472,6 @@ bool OutOfOrder(HWND saver, HWND prompt, HWND answering) {
     if (pid != self) return true;
   }
   return false;
-}
-
-void RaiseTopmost(HWND window) {
-  SetWindowPos(window, HWND_TOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
 }
 
 }  // namespace

@@ -122,6 +122,11 @@ void RepairWindow(HWND window, const PixelRect& monitor, bool promptUp, bool loo
   if (repair.dropRegion) SetWindowRgn(window, nullptr, TRUE);
   if (repair.enable) EnableWindow(window, TRUE);
   if (repair.disable) EnableWindow(window, FALSE);
+  // Wine sends a window's states to the window manager at every change of
+  // its position, also one that changes nothing.
+  if (repair.restate)
+    SetWindowPos(window, nullptr, 0, 0, 0, 0,
+                 SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
 }  // namespace zimro

@@ -36,12 +36,11 @@ rows=(
 # the rows are named (below): "wine10 icewm idle" is Wine 10's alone.
 known=(
   "i3 change-password|i3's own configuration takes Alt+R (its resize mode, which Escape leaves): the third box's access key and the Escape never reach the dialog"
-  "fvwm3 cover|the panel's reserved strip stays uncovered"
+  "fvwm3 cover|under Wine 8 (Debian 12's fvwm3 1.0): the saver ends maximised in fvwm3's frame, 1014 x 740, and the screen's right and bottom edges, the panel's corner with them, stay uncovered: at every change of a window's position Wine 8 sends all its states, the full screen added and then the maximised state taken away, and fvwm3 1.0 ends the full screen on the latter and frames the window again; it passes under Wine 10"
   "mutter cover|one pixel at 0,0 is not black: mutter, compositing, shows the keyboard's one-pixel window although its shape is empty"
   "icewm password|in about one run of four the prompt that a key opens after the wrong password's box gets no key: icewm offers it the X focus, Wine gives the focus to the prompt's X window as told, and the X server keeps it on icewm's frame (no FocusIn comes); the keys typed reach no program"
   "mutter idle|a key typed 8 s into the prompt is lost (it reaches no program), seen in one run of three"
-  "fluxbox screen|once the prompt is up the terminal and fluxbox's toolbar show above the saver"
-  "fvwm3 screen|the panel's reserved strip stays uncovered"
+  "fvwm3 screen|under Wine 8 (Debian 12's fvwm3 1.0): the saver ends maximised in fvwm3's frame, 1014 x 740, and the screen's right and bottom edges, the panel's corner with them, stay uncovered: at every change of a window's position Wine 8 sends all its states, the full screen added and then the maximised state taken away, and fvwm3 1.0 ends the full screen on the latter and frames the window again; it passes under Wine 10 (seen in about one run of two)"
   "i3 screen|the prompt takes the keys but is never shown: i3 maps no floating window over a full-screen one unless it is transient for it, and Wine makes a window transient only for its owner; with the prompt owned by the saver, i3 no longer keeps the saver over the screen (92 % of it lit) and seven cases of the attack table and the prompt fail without a manager"
   "wine10 awesome placement|seen once in two runs of make test: "/a" was not where the program put it (awesome places a new dialog itself, and under Wine 10 the one move back was not enough there)"
 )

@@ -81,6 +81,7 @@ TEST_P(RepairCoverCase, PutsBackExactlyWhatWasChanged) {
   EXPECT_EQ(r.dropRegion, c.repair.dropRegion);
   EXPECT_EQ(r.enable, c.repair.enable);
   EXPECT_EQ(r.disable, c.repair.disable);
+  EXPECT_EQ(r.restate, c.repair.restate);
 }
 
 constexpr CoverLook kIntact{.rect = kMonitor};
@@ -92,7 +93,16 @@ CoverLook With(CoverLook look, void (*change)(CoverLook&)) {
 
 const LookCase kLooks[] = {
     {"Intact", kIntact, false, {}},
-    {"IntactWhileThePromptIsUp", With(kIntact, [](CoverLook& l) { l.enabled = false; }), true, {}},
+    // With the prompt up a window manager may have lowered it unseen: its
+    // states are asked for again, unless a place or a raise asks for them.
+    {"IntactWhileThePromptIsUp", With(kIntact, [](CoverLook& l) { l.enabled = false; }), true,
+     {.restate = true}},
+    {"MovedWhileThePromptIsUp",
+     With(kIntact, [](CoverLook& l) { l.enabled = false; l.rect = {0, 0, 1014, 740}; }), true,
+     {.place = true}},
+    {"OutOfTheTopmostBandWhileThePromptIsUp",
+     With(kIntact, [](CoverLook& l) { l.enabled = false; l.topmost = false; }), true,
+     {.raise = true}},
     {"Hidden", With(kIntact, [](CoverLook& l) { l.visible = false; }), false,
      {.show = true, .raise = true}},
     {"Minimised",
@@ -108,7 +118,7 @@ const LookCase kLooks[] = {
      {.dropRegion = true}},
     {"DisabledWithNoPrompt", With(kIntact, [](CoverLook& l) { l.enabled = false; }), false,
      {.enable = true}},
-    {"EnabledUnderThePrompt", kIntact, true, {.disable = true}},
+    {"EnabledUnderThePrompt", kIntact, true, {.disable = true, .restate = true}},
     {"PutIntoAnotherWindow",
      With(kIntact, [](CoverLook& l) { l.topLevel = false; l.rect = {40, 40, 1064, 808}; }), false,
      {.reparent = true, .place = true}},
