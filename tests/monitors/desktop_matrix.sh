@@ -39,7 +39,6 @@ rows=(
 known=(
   "i3 change-password|i3's own configuration takes Alt+R (its resize mode, which Escape leaves): the third box's access key and the Escape never reach the dialog"
   "fvwm3 cover|the panel's reserved strip stays uncovered"
-  "mutter cover|one pixel at 0,0 is not black: mutter, compositing, shows the keyboard's one-pixel window although its shape is empty"
   "icewm password|in about one run of four the prompt that a key opens after the wrong password's box gets no key: icewm offers it the X focus, Wine gives the focus to the prompt's X window as told, and the X server keeps it on icewm's frame (no FocusIn comes); the keys typed reach no program"
   "mutter idle|a key typed 8 s into the prompt is lost (it reaches no program), seen in one run of three"
   "fluxbox screen|once the prompt is up the terminal and fluxbox's toolbar show above the saver"
