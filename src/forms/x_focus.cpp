@@ -41,13 +41,13 @@ HWND carrier = nullptr;
 bool carrierTried = false;
 
 // When the focus was last taken, and how long after it the next look takes
-// it again; 0: not again. Each wait doubles, up to the last. The first is
-// short: xfwm4 passes the focus of a window of ours that went to another
-// program a few milliseconds after the window went, and each key typed
-// until the focus is back goes there.
+// it again; 0: not again. Each wait doubles, up to the last. Taken again
+// sooner, the focus would come and go under the manager's hands while it
+// still hands it to a window that opened: awesome then parks it on a
+// window of its own for a moment, and a key typed then is lost.
 DWORD takenAt = 0;
 DWORD againAfterMs = 0;
-constexpr DWORD kFirstAgainMs = 10, kLastAgainMs = 1600;
+constexpr DWORD kFirstAgainMs = 100, kLastAgainMs = 1600;
 
 // The window the manager last offered the X focus to, while it has it.
 HWND offeredTo = nullptr;

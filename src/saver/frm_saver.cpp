@@ -316,10 +316,7 @@ void FrmSaver::tmrSaver_Timer() {
   picSaver.Move(next.left, next.top);
   LookAfterCover();
   // A window manager can hand the X focus on just after it was taken, and
-  // Wine does not say so. When a window of ours goes, xfwm4 passes its
-  // focus to the program that had it before, some milliseconds later, and
-  // the keys typed until it is taken back go there: the moment after each
-  // take is watched at every tick. Once it is over this costs nothing.
+  // Wine does not say so. Once that moment is over this costs nothing.
   forms::KeepXFocus();
 }
 

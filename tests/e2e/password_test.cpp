@@ -569,9 +569,12 @@ TEST_P(QuickKeys, AKeyTypedAtOnceAfterThePromptWentAsksAgain) {
   ASSERT_NE(prompt, nullptr);
   // From the first key on the spans after a take of the X focus are covered.
   for (const int delayMs : {0, 15, 30, 45, 60, 90, 120, 180}) {
-    std::printf("round %d at %lu\n", delayMs, GetTickCount());
     ASSERT_TRUE(WaitFor([&] { return GetForegroundWindow() == prompt; }, 3000ms))
         << "the prompt does not have the keyboard";
+    // A key typed in the moment after a prompt opened is another matter:
+    // awesome parks the X focus on a window of its own while it offers it
+    // to the new window, and a key typed then reaches no program.
+    std::this_thread::sleep_for(300ms);
     if (c.wrongPasswordFirst) {
       AnswerWrong(saver, prompt);
     } else {
@@ -580,7 +583,6 @@ TEST_P(QuickKeys, AKeyTypedAtOnceAfterThePromptWentAsksAgain) {
     ASSERT_TRUE(WaitFor([&] { return Prompts(saver.Id()).empty(); }, 3000ms))
         << "the prompt stays, " << delayMs << " ms";
     std::this_thread::sleep_for(std::chrono::milliseconds(delayMs));
-    std::printf("space at %lu\n", GetTickCount());
     PressKey(VK_SPACE);
     prompt = WaitForPrompt(saver);
     ASSERT_NE(prompt, nullptr) << "a key typed " << delayMs << " ms after the prompt went was lost";
