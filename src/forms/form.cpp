@@ -298,6 +298,7 @@ UnloadResult Form::Unload(UnloadMode mode) {
   disabledByModal_.EnableAgain();
   state_ = FormState::Destroying;
   foreignLoops_.reset();
+  TakeXFocusBeforeGoing(hwnd_);
   // The handle stays valid through the destruction; WM_NCDESTROY clears it.
   if (hwnd_ && !DestroyAtOnce(hwnd_)) Release();
   state_ = FormState::Gone;

@@ -16,8 +16,10 @@ namespace {
 // unmanaged: a popup without caption or frame, never activated by a change
 // of its position. Wine maps no window wholly off the screen, so it sits at
 // the corner, with an empty shape: mapped, so that it can take the focus,
-// and nothing of it shown. The keys the X server sends to it go to the
-// thread's focus, wherever that is by then.
+// and nothing of it shown. A compositing manager may draw it whatever its
+// shape (mutter does), so it is also wholly transparent, which Wine tells
+// the compositor through the window's opacity. The keys the X server sends
+// to it go to the thread's focus, wherever that is by then.
 constexpr char kCarrierClass[] = "ZimroKeyboardCarrier";
 
 // Set while the carrier takes the focus on the way, and when the carrier
@@ -39,7 +41,10 @@ HWND carrier = nullptr;
 bool carrierTried = false;
 
 // When the focus was last taken, and how long after it the next look takes
-// it again; 0: not again. Each wait doubles, up to the last.
+// it again; 0: not again. Each wait doubles, up to the last. Taken again
+// sooner, the focus would come and go under the manager's hands while it
+// still hands it to a window that opened: awesome then parks it on a
+// window of its own for a moment, and a key typed then is lost.
 DWORD takenAt = 0;
 DWORD againAfterMs = 0;
 constexpr DWORD kFirstAgainMs = 100, kLastAgainMs = 1600;
@@ -53,11 +58,12 @@ HWND MakeCarrier() {
   cls.hInstance = GetModuleHandleA(nullptr);
   cls.lpszClassName = kCarrierClass;
   RegisterClassA(&cls);
-  HWND made = CreateWindowExA(WS_EX_TOOLWINDOW | WS_EX_NOACTIVATE, kCarrierClass, "", WS_POPUP,
-                              0, 0, 1, 1, nullptr, nullptr, cls.hInstance, nullptr);
+  HWND made = CreateWindowExA(WS_EX_TOOLWINDOW | WS_EX_NOACTIVATE | WS_EX_LAYERED, kCarrierClass,
+                              "", WS_POPUP, 0, 0, 1, 1, nullptr, nullptr, cls.hInstance, nullptr);
   if (made) {
     // The system owns the region once it is given.
     SetWindowRgn(made, CreateRectRgn(0, 0, 0, 0), FALSE);
+    SetLayeredWindowAttributes(made, 0, 0, LWA_ALPHA);
     ShowWindow(made, SW_SHOWNOACTIVATE);
   }
   return made;
@@ -73,6 +79,13 @@ void Take() {
   // Another program may have hidden or disabled it.
   if (!IsWindowEnabled(carrier)) EnableWindow(carrier, TRUE);
   if (!IsWindowVisible(carrier)) ShowWindow(carrier, SW_SHOWNOACTIVATE);
+  // Wine dates its request to the X server with the time of the thread's
+  // last message, and the server ignores a request older than the focus's
+  // last change, such as a window manager's handing it to another program
+  // a moment ago: a message of its own, taken at once, makes it the time
+  // of now.
+  MSG stamp;
+  if (PostMessageA(carrier, WM_NULL, 0, 0)) PeekMessageA(&stamp, carrier, WM_NULL, WM_NULL, PM_REMOVE);
   // Wine tells the X server only of a change of the focus.
   offeredTo = nullptr;
   taking = true;
@@ -93,6 +106,25 @@ void TakeXFocus() {
   // (openbox's Alt+F4 would close nothing), and from Wine when they go.
   if (offeredTo && offeredTo == GetActiveWindow() && IsWindowVisible(offeredTo)) return;
   Take();
+  takenAt = GetTickCount();
+  againAfterMs = kFirstAgainMs;
+}
+
+void TakeXFocusBeforeGoing(HWND window) {
+  if (!RunningOnWine() || !window || GetActiveWindow() != window) return;
+  Take();
+}
+
+void HoldXFocusAWhile() {
+  if (!RunningOnWine()) return;
+  // Wine reads the X server's events, and answers messages sent, as the
+  // thread waits; the keys typed meanwhile wait in the queue, in order.
+  constexpr DWORD kHoldMs = 60, kEveryMs = 2;
+  const DWORD end = GetTickCount() + kHoldMs;
+  for (DWORD now = GetTickCount(); static_cast<LONG>(end - now) > 0; now = GetTickCount()) {
+    MsgWaitForMultipleObjects(0, nullptr, FALSE, kEveryMs, QS_ALLINPUT);
+    Take();
+  }
   takenAt = GetTickCount();
   againAfterMs = kFirstAgainMs;
 }

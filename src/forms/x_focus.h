@@ -20,6 +20,22 @@ void TakeXFocus();
 // nothing once that moment is over.
 void KeepXFocus();
 
+// Before a window of ours goes: takes the X focus off it, if it is the
+// active window. Destroyed with the X focus, the window leaves the focus to
+// the X server and then to the window manager, which hands it to a window
+// of its choosing, another program's at times (openbox, after a message
+// box): the keys typed next would go there.
+void TakeXFocusBeforeGoing(HWND window);
+
+// After a window of ours went: holds the X focus for a moment, taking it
+// back every few milliseconds, and handles no message posted meanwhile. A
+// manager may still pass the focus of the window that went, and xfwm4 does
+// so whenever it had no window of ours focused, to the topmost it can focus
+// in that window's layer or below: another program's, the full-screen saver
+// lying above. Costs about 60 ms; nothing on Windows or with no window of
+// the thread active.
+void HoldXFocusAWhile();
+
 // For the window procedures of ours, on every message: notes Wine's offer of
 // the X focus from the window manager (the manager asked the window to take
 // it, and Wine gave it to the window's own X window, where the manager sees

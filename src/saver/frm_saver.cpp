@@ -112,8 +112,10 @@ forms::UnloadDecision FrmSaver::Form_QueryUnload(forms::UnloadMode) {
   if (state.PasswordAccepted != kFalse) return forms::UnloadDecision::Proceed;
   LowerCursorCount(&PlatformShowCursor);
   // However the prompt went (a wrong password, Cancel, its close box, the
-  // idle time, or someone else destroying it), the keyboard comes back here.
+  // idle time, or someone else destroying it), the keyboard comes back here,
+  // and stays while a window manager may still pass on the prompt's focus.
   RetakeKeyboard();
+  forms::HoldXFocusAWhile();
   return forms::UnloadDecision::Cancel;
 }
 
@@ -334,6 +336,9 @@ void FrmSaver::tmrSaver_Timer() {
   state.MovingDown = VariantBool{ToBool16(motion.movingDown)};
   picSaver.Move(next.left, next.top);
   LookAfterCover();
+  // A window manager can hand the X focus on just after it was taken, and
+  // Wine does not say so. Once that moment is over this costs nothing.
+  forms::KeepXFocus();
 }
 
 namespace {
@@ -388,10 +393,6 @@ void FrmSaver::LookAfterCover() {
   // says when it got it: asking the system for its foreground window would
   // cost a request to Wine's server at every look.
   if (forms::CarrierActivatedAside()) RetakeKeyboard();
-  // A window manager can hand the X focus on just after it was taken (when
-  // a window of ours goes, most of all), and Wine does not say so. Taking
-  // it at every look would cost more than the rest of the saver's work.
-  forms::KeepXFocus();
 }
 
 void FrmSaver::WatchForOffer(HWND window) {

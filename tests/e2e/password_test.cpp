@@ -548,4 +548,50 @@ TEST_F(PasswordRun, HundredWrongPasswordsLeaveNothingBehind) {
 }
 
 }  // namespace
+// However the prompt goes, the next key is the saver's, at once: under a
+// window manager the X focus of a window that goes is passed to a window of
+// the manager's choosing, another program's (xfwm4 passes it to the one
+// that had it before the saver), and the saver takes it back. A key typed
+// meanwhile reaches no window of the saver; on a desktop it reaches the
+// program behind, where the desktop scripts see it.
+struct QuickKeyCase {
+  const char* name;
+  bool wrongPasswordFirst;  // else Escape
+};
+
+class QuickKeys : public PasswordRun, public ::testing::WithParamInterface<QuickKeyCase> {};
+
+TEST_P(QuickKeys, AKeyTypedAtOnceAfterThePromptWentAsksAgain) {
+  const QuickKeyCase& c = GetParam();
+  Protect("secret");
+  SaverProcess saver("/s");
+  HWND prompt = StartAndAsk(saver);
+  ASSERT_NE(prompt, nullptr);
+  // From the first key on the spans after a take of the X focus are covered.
+  for (const int delayMs : {0, 15, 30, 45, 60, 90, 120, 180}) {
+    ASSERT_TRUE(WaitFor([&] { return GetForegroundWindow() == prompt; }, 3000ms))
+        << "the prompt does not have the keyboard";
+    // A key typed in the moment after a prompt opened is another matter:
+    // awesome parks the X focus on a window of its own while it offers it
+    // to the new window, and a key typed then reaches no program.
+    std::this_thread::sleep_for(300ms);
+    if (c.wrongPasswordFirst) {
+      AnswerWrong(saver, prompt);
+    } else {
+      PressKey(VK_ESCAPE);
+    }
+    ASSERT_TRUE(WaitFor([&] { return Prompts(saver.Id()).empty(); }, 3000ms))
+        << "the prompt stays, " << delayMs << " ms";
+    std::this_thread::sleep_for(std::chrono::milliseconds(delayMs));
+    PressKey(VK_SPACE);
+    prompt = WaitForPrompt(saver);
+    ASSERT_NE(prompt, nullptr) << "a key typed " << delayMs << " ms after the prompt went was lost";
+  }
+  CloseWithPassword(saver, "secret");
+}
+
+const QuickKeyCase kQuickKeys[] = {{"Escape", false}, {"WrongPassword", true}};
+INSTANTIATE_TEST_SUITE_P(PromptGoes, QuickKeys, ::testing::ValuesIn(kQuickKeys),
+                         [](const auto& info) { return std::string(info.param.name); });
+
 }  // namespace e2e

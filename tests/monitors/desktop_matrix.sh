@@ -19,7 +19,8 @@ trap 'wine_env_stop; rm -rf "$WINEPREFIX"' EXIT
 # typing the old password and a new one twice, then Escape; "/a" centred on
 # the screen and closed by Escape; "/c" closed by Enter; the cover; a key, a
 # wrong password, its box, Enter, a key and the right one; and the idle
-# close followed by a key and the right password.
+# close followed by a key and the right password; and a key typed at once
+# after the prompt went, by Escape or after a wrong password's box.
 rows=(
   "change-password Way/WaysOut.EndTheProgramWithoutWriting/Escape"
   "placement       Handle/NoHost.CentresOnTheScreen/NoHandle"
@@ -27,6 +28,7 @@ rows=(
   "cover           SaverRun.CoversTheScreenTopmostBlackWithThePictureAndHidesTheCursor"
   "password        Passwords/Answer.RightOneClosesTheSaverWrongOneKeepsItRunning/ShorterByOne"
   "idle            PasswordRun.IdlePromptClosesThirtySecondsAfterTheLastChange"
+  "quick-keys      PromptGoes/QuickKeys.AKeyTypedAtOnceAfterThePromptWentAsksAgain/*"
 )
 
 # Rows that still fail, "manager row" ("*" for every manager), with what
@@ -37,7 +39,6 @@ rows=(
 known=(
   "i3 change-password|i3's own configuration takes Alt+R (its resize mode, which Escape leaves): the third box's access key and the Escape never reach the dialog"
   "fvwm3 cover|under Wine 8 (Debian 12's fvwm3 1.0): the saver ends maximised in fvwm3's frame, 1014 x 740, and the screen's right and bottom edges, the panel's corner with them, stay uncovered: at every change of a window's position Wine 8 sends all its states, the full screen added and then the maximised state taken away, and fvwm3 1.0 ends the full screen on the latter and frames the window again; it passes under Wine 10"
-  "mutter cover|one pixel at 0,0 is not black: mutter, compositing, shows the keyboard's one-pixel window although its shape is empty"
   "icewm password|in about one run of four the prompt that a key opens after the wrong password's box gets no key: icewm offers it the X focus, Wine gives the focus to the prompt's X window as told, and the X server keeps it on icewm's frame (no FocusIn comes); the keys typed reach no program"
   "mutter idle|a key typed 8 s into the prompt is lost (it reaches no program), seen in one run of three"
   "fvwm3 screen|under Wine 8 (Debian 12's fvwm3 1.0): the saver ends maximised in fvwm3's frame, 1014 x 740, and the screen's right and bottom edges, the panel's corner with them, stay uncovered: at every change of a window's position Wine 8 sends all its states, the full screen added and then the maximised state taken away, and fvwm3 1.0 ends the full screen on the latter and frames the window again; it passes under Wine 10 (seen in about one run of two)"
