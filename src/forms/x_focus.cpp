@@ -51,6 +51,9 @@ constexpr DWORD kFirstAgainMs = 100, kLastAgainMs = 1600;
 
 // The window the manager last offered the X focus to, while it has it.
 HWND offeredTo = nullptr;
+// Whether a window manager ever offered the focus to a window of ours:
+// without one, nobody passes the focus of a window that goes.
+bool managerSeen = false;
 
 HWND MakeCarrier() {
   WNDCLASSA cls{};
@@ -116,7 +119,7 @@ void TakeXFocusBeforeGoing(HWND window) {
 }
 
 void HoldXFocusAWhile() {
-  if (!RunningOnWine()) return;
+  if (!RunningOnWine() || !managerSeen) return;
   // Wine reads the X server's events, and answers messages sent, as the
   // thread waits; the keys typed meanwhile wait in the queue, in order.
   constexpr DWORD kHoldMs = 60, kEveryMs = 2;
@@ -146,6 +149,7 @@ void NoteXFocusMessage(HWND window, UINT msg, WPARAM wParam, LPARAM lParam) {
       if (SentByAnotherThread() || window == carrier) return;
       offeredTo = GetAncestor(window, GA_ROOT);
       againAfterMs = 0;
+      managerSeen = true;
       return;
     case WM_ACTIVATEAPP:
       // Whoever sent it, the X focus is taken again at the next chance.
