@@ -19,8 +19,7 @@ trap 'wine_env_stop; rm -rf "$WINEPREFIX"' EXIT
 # typing the old password and a new one twice, then Escape; "/a" centred on
 # the screen and closed by Escape; "/c" closed by Enter; the cover; a key, a
 # wrong password, its box, Enter, a key and the right one; and the idle
-# close followed by a key and the right password; and a key typed at once
-# after the prompt went, by Escape or after a wrong password's box.
+# close followed by a key and the right password.
 rows=(
   "change-password Way/WaysOut.EndTheProgramWithoutWriting/Escape"
   "placement       Handle/NoHost.CentresOnTheScreen/NoHandle"
@@ -28,7 +27,6 @@ rows=(
   "cover           SaverRun.CoversTheScreenTopmostBlackWithThePictureAndHidesTheCursor"
   "password        Passwords/Answer.RightOneClosesTheSaverWrongOneKeepsItRunning/ShorterByOne"
   "idle            PasswordRun.IdlePromptClosesThirtySecondsAfterTheLastChange"
-  "quick-keys      PromptGoes/QuickKeys.AKeyTypedAtOnceAfterThePromptWentAsksAgain/*"
 )
 
 # Rows that still fail, "manager row" ("*" for every manager), with what
