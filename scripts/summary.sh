@@ -70,13 +70,13 @@ for (( s = 0; s < ${#suites[@]}; s += 2 )); do
     summary+=("$name: $sok passed, $sb failed of $sn$in")
   else
     if [ -n "$shards" ]; then
-      what="shard ${cut[*]} "
-      [ ${#cut[@]} -gt 1 ] && what="shards ${cut[*]} "
+      what="shard ${cut[*]} " its=its
+      [ ${#cut[@]} -gt 1 ] && what="shards ${cut[*]} " its=their
       unfinished+=("$name (${what% })")
     else
-      what= unfinished+=("$name")
+      what= its=its unfinished+=("$name")
     fi
-    summary+=("$name: FAILED, ${what}ended without its closing line ($sok tests passed and ${#names[@]} failed before$in)")
+    summary+=("$name: FAILED, ${what}ended without $its closing line ($sok tests passed and ${#names[@]} failed before$in)")
   fi
   [ "$sb" -gt 0 ] && status=1
   total=$((total + sn)) bad=$((bad + sb))

@@ -54,6 +54,10 @@ write_logs() {
         { passed 1 2 A.One; closing 1 0; } | mark 1/3
         { passed 1 3 B.One; failed 2 3 B.Two 'Timeout 120.01 sec'; echo '      Start  3: B.Three'; } | mark 2/3
         { passed 1 1 C.One; closing 1 0; } | mark 3/3; } >"$dir/a.log" ;;
+    shards-cut-short)
+      { echo "wine-suite: win32 in 2 shards"
+        { passed 1 2 A.One; echo '      Start  2: A.Two'; } | mark 1/2
+        { failed 1 1 B.One 'Exception: SegFault  0.10 sec'; } | mark 2/2; } >"$dir/a.log" ;;
     shard-silent)
       { echo "wine-suite: win32 in 2 shards"
         { passed 1 1 A.One; closing 1 0; } | mark 1/2; } >"$dir/a.log" ;;
@@ -77,6 +81,7 @@ rows=(
   "every-failure|-s native a.log|1|native: 1 passed, 4 failed of 5\n  [native] failed: Saver.Ends (Failed)\n  [native] failed: Prompt.Waits (Timeout)\n  [native] failed: Gate/Attack.Crashes/Row_1 (Exception: SegFault)\n  [native] failed: Missing.Program (Not Run)\n1 passed, 4 failed (0 desktop rows known to fail, named above)"
   "sharded|-s win64 a.log|1|win64: 4 passed, 1 failed of 5 in 3 shards\n  [win64] failed: A.Two (Failed)\n4 passed, 1 failed (0 desktop rows known to fail, named above)"
   "shard-cut-short|-s wine10 a.log|1|wine10: FAILED, shard 2/3 ended without its closing line (3 tests passed and 1 failed before in 3 shards)\n  [wine10] failed: B.Two (Timeout)\n3 passed, 2 failed (0 desktop rows known to fail, named above; ended without their closing line, counted as one failure each: wine10 (shard 2/3))"
+  "shards-cut-short|-s win32 a.log|1|win32: FAILED, shards 1/2 2/2 ended without their closing line (1 tests passed and 1 failed before in 2 shards)\n  [win32] failed: B.One (Exception: SegFault)\n1 passed, 3 failed (0 desktop rows known to fail, named above; ended without their closing line, counted as one failure each: win32 (shards 1/2 2/2))"
   "shard-silent|-s win32 a.log|1|win32: FAILED, shard 2/2 ended without its closing line (1 tests passed and 0 failed before in 2 shards)\n1 passed, 1 failed (0 desktop rows known to fail, named above; ended without their closing line, counted as one failure each: win32 (shard 2/2))"
   "suites-and-desktops|-s native a.log -s win32 b.log -d openbox 0 openbox.log -d i3 0 i3.log -d xfwm4 1 xfwm4.log|1|native: 1 passed, 0 failed of 1\nwin32: 1 passed, 1 failed of 2 in 2 shards\n  [win32] failed: B.One (Failed)\ndesktop openbox: 2 rows passed, 0 failed, 0 known to fail\n  [openbox] openbox idle: passed on the second try; the first failed: no prompt\ndesktop i3: 1 rows passed, 0 failed, 1 known to fail\n  [i3] i3 change-password: KNOWN FAILURE, Alt+R\ndesktop xfwm4: 1 rows passed, 1 failed, 0 known to fail\n6 passed, 2 failed (1 desktop rows known to fail, named above)"
 )
