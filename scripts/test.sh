@@ -40,7 +40,9 @@ run_ctest native --preset native -j "$jobs"
 # under Wine 10 in the Debian 13 root (from a tree of its own, since a suite
 # writes into its tree), run side by side, each on a display, in a prefix
 # and with a wineserver of its own: most of their time is spent waiting on
-# the programs they drive, not computing. Each line is marked with its suite.
+# the programs they drive, not computing. Each suite is split further into
+# shards side by side (scripts/wine-suite.sh). Each line is marked with its
+# suite.
 wine_suite() {
   local name=$1; shift
   "$@" >"$root/build/$name-ctest.log" 2>&1 &

@@ -5,8 +5,9 @@
 # Usage: wine-suite.sh <preset> [ctest arguments]
 # The cases mostly wait on the programs they drive, so the suite is split
 # into shards run side by side, each with a display, a prefix and a server
-# of its own: ZIMRO_WINE_SHARDS of them (by default one per four cores, see
-# the README for the figures). Every case runs in exactly one shard. With
+# of its own: ZIMRO_WINE_SHARDS of them, by default one per four cores and
+# at least two (on two cores, a suite of 149 cases alone took 205 s in one,
+# 120 s in two and 95 s in three). Every case runs in exactly one shard. With
 # more than one, the first line says how many, and each shard's lines are
 # marked "[i/n] ", its ctest's closing line among them; the run's summary
 # (scripts/summary.sh) counts a shard without one as failed.
@@ -15,8 +16,9 @@ cd "$(dirname "$0")/.."
 preset=$1; shift
 . scripts/wine-env.sh
 base=$PWD/build/wine/$preset
-shards=${ZIMRO_WINE_SHARDS:-$(( $(nproc) / 4 ))}
+shards=${ZIMRO_WINE_SHARDS:-$(( ($(nproc) + 3) / 4 ))}
 [ "$shards" -ge 1 ] 2>/dev/null || shards=1
+[ -z "${ZIMRO_WINE_SHARDS:-}" ] && [ "$shards" -lt 2 ] && shards=2
 
 if [ "$shards" -eq 1 ]; then
   trap wine_env_stop EXIT
