@@ -40,7 +40,9 @@ run_ctest native --preset native -j "$jobs"
 # under Wine 10 in the Debian 13 root (from a tree of its own, since a suite
 # writes into its tree), run side by side, each on a display, in a prefix
 # and with a wineserver of its own: most of their time is spent waiting on
-# the programs they drive, not computing. Each line is marked with its suite.
+# the programs they drive, not computing. Each suite is split further into
+# shards side by side (scripts/wine-suite.sh). Each line is marked with its
+# suite.
 wine_suite() {
   local name=$1; shift
   "$@" >"$root/build/$name-ctest.log" 2>&1 &
@@ -88,54 +90,14 @@ fi
 for pid in "${suites[@]}"; do wait "$pid" || failed=1; done
 for pid in "${tails[@]}"; do wait "$pid" 2>/dev/null; done
 trap - EXIT
-# Each suite's closing line, or that it has none, and every test it failed,
-# by name, from ctest's line for each test (also there when ctest itself
-# never got to its closing list). A suite that ended before its closing line
-# counts as one failure more than the tests it failed, and the closing line
-# names it.
-failed_tests() {
-  sed -nE 's/^ *[0-9]+\/[0-9]+ +Test +#[0-9]+: (.*[^ .]) *\.*\*\*\*([^0-9]*[^0-9 ]).*/\1 (\2)/p' "$1"
-}
-total=0 bad=0 unfinished=()
-for name in native "${wine_suites[@]}"; do
-  log=$root/build/$name-ctest.log
-  line=$(grep -E 'tests passed, [0-9]+ tests failed out of [0-9]+' "$log" | tail -n 1)
-  mapfile -t fails < <(failed_tests "$log")
-  if [ -n "$line" ]; then
-    n=$(sed -E 's/.*out of ([0-9]+).*/\1/' <<<"$line")
-    b=$(sed -E 's/.*passed, ([0-9]+) tests failed.*/\1/' <<<"$line")
-    summary+=("$name: $line")
-  else
-    ok=$(grep -cE '^ *[0-9]+/[0-9]+ +Test +#[0-9]+: .* Passed ' "$log")
-    b=$((${#fails[@]} + 1)) n=$((ok + ${#fails[@]} + 1))
-    summary+=("$name: FAILED, ended without its closing line ($ok tests passed and ${#fails[@]} failed before)")
-    unfinished+=("$name")
-    failed=1
-  fi
-  total=$((total + n)) bad=$((bad + b))
-  for t in "${fails[@]}"; do summary+=("  [$name] failed: $t"); done
-done
-# Each manager's rows count in the closing line; a manager whose script
-# failed without a failed row counts as one failed row. Rows known to fail
-# are named and counted apart.
-desk_ok=0 desk_bad=0 desk_known=0
+# The summary: each suite's counts and failed tests, each manager's rows and
+# one closing line (scripts/summary.sh, which has tests of its own).
 matrix_wait
+args=()
+for name in native "${wine_suites[@]}"; do args+=(-s "$name" "$root/build/$name-ctest.log"); done
 for entry in "${matrix[@]}"; do
-  name=${entry%%:*}; log="$root/build/desktop-${name// /-}.log" rc=${matrix_rc[$name]}
-  # Its own names: the suites' count of failures is in bad.
-  ok=$(grep -c ': passed' "$log") rows_bad=$(grep -c ': FAILED' "$log") known=$(grep -c 'KNOWN FAILURE' "$log")
-  [ "$rc" -ne 0 ] && [ "$rows_bad" -eq 0 ] && rows_bad=1
-  [ "$rc" -ne 0 ] && failed=1
-  desk_ok=$((desk_ok + ok)) desk_bad=$((desk_bad + rows_bad)) desk_known=$((desk_known + known))
-  summary+=("desktop $name: $ok rows passed, $rows_bad failed, $known known to fail")
-  grep -E ': (FAILED|KNOWN FAILURE|passed on the second try)' "$log" | sed "s/^/  [$name] /"
+  name=${entry%%:*}
+  args+=(-d "$name" "${matrix_rc[$name]}" "$root/build/desktop-${name// /-}.log")
 done
-
-# One closing line for the whole run, from the suites' own counts.
-total=$((total + desk_ok + desk_bad)); bad=$((bad + desk_bad))
-printf '%s\n' "${summary[@]}"
-ended=
-[ ${#unfinished[@]} -gt 0 ] &&
-  ended="; ended without their closing line, counted as one failure each: ${unfinished[*]}"
-echo "$((total - bad)) passed, $bad failed ($desk_known desktop rows known to fail, named above$ended)"
-[ "$failed" -eq 0 ] && [ "$bad" -eq 0 ]
+bash scripts/summary.sh "${args[@]}" || failed=1
+[ "$failed" -eq 0 ]

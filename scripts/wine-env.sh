@@ -1,6 +1,9 @@
 # Sourced by the run and test scripts: a virtual X display, a fresh Wine
 # prefix and a persistent wineserver, all stopped again by process id.
 # Usage: wine_env_start <prefix dir> [screen geometry]; ...; wine_env_stop
+# With WINE_ENV_TEMPLATE (a shell variable, not exported, so that the cases'
+# own prefixes never take it) naming a stopped prefix made so, the prefix is
+# a copy of that one instead of one Wine makes.
 # With WINE_ENV_DESKTOP=1 the display gets a window manager (openbox) and the
 # prefix stays as Wine makes it: managed windows, no fonts linked into it.
 
@@ -24,8 +27,13 @@ wine_env_start() {
   fi
   [ "${WINE_ENV_DESKTOP:-0}" = 1 ] && wine_env_start_window_manager "$logdir"
   rm -rf "$prefix"
-  mkdir -p "$prefix"
   export WINEPREFIX=$prefix WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
+  if [ -n "${WINE_ENV_TEMPLATE:-}" ]; then
+    wine_env_copy_prefix "$WINE_ENV_TEMPLATE" "$prefix"
+    wine_env_start_server
+    return 0
+  fi
+  mkdir -p "$prefix"
   wine_env_start_server
   wine wineboot -i </dev/null >"$logdir/wineboot.log" 2>&1 || true
   [ "${WINE_ENV_DESKTOP:-0}" = 1 ] && return 0
@@ -38,6 +46,17 @@ wine_env_start() {
   # Without a window manager, Wine waits ~2 s whenever a full-screen window
   # hides or goes away; unmanaged windows do not.
   wine reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /t REG_SZ /d N /f </dev/null >/dev/null 2>&1
+}
+
+# wine_env_copy_prefix <prefix> <copy>: Wine's libraries (1.2 of a prefix's
+# 1.3 GB), which Wine never writes once it made them, are linked, and every
+# other file (the registry, the .ini files, what a case may write over) is
+# copied, so that no case's writing reaches the other prefix.
+wine_env_copy_prefix() {
+  local from=$1 to=$2
+  cp -al "$from" "$to" || return 1
+  find "$to" -type f ! -path "$to/drive_c/windows/system32/*" ! -path "$to/drive_c/windows/syswow64/*" \
+    -exec sh -c 'for f; do cp -p "$f" "$f.copy" && mv -f "$f.copy" "$f"; done' _ {} +
 }
 
 # A window manager in its default configuration, as a user's desktop has it:

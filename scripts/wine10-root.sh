@@ -137,12 +137,14 @@ run() {
 
 # unshare ignores TERM while it waits: the command (the namespace's first
 # process) is asked to stop, so that it can stop what it started, and then
-# unshare is killed, which kills every process left in the namespace.
+# unshare is killed, which kills every process left in the namespace. A
+# sharded suite stops each shard's programs and deletes their prefixes
+# before it ends, which takes some seconds.
 stop_run() {
   local child
   child=$(cat "/proc/$run_pid/task/$run_pid/children" 2>/dev/null)
   [ -n "$child" ] && kill -TERM $child 2>/dev/null
-  for _ in $(seq 1 50); do
+  for _ in $(seq 1 300); do
     [ -z "$(cat "/proc/$run_pid/task/$run_pid/children" 2>/dev/null)" ] && break
     sleep 0.1
   done

@@ -7,7 +7,9 @@ e2e=$1 holder=$2
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)
 . "$root/scripts/wine-env.sh"
 work=$(dirname "$e2e")/$3
-trap wine_env_stop EXIT
+# A prefix is 1.3 GB, and the suite's shards run these scripts side by side;
+# the logs stay.
+trap 'wine_env_stop; rm -rf "$work/prefix"' EXIT
 unset ZIMRO_USE_DISPLAY
 wine_env_start "$work/prefix" ${4:+"$4"}
 

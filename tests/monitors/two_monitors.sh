@@ -2,7 +2,9 @@
 # Runs the two-monitor end-to-end cases on a virtual display of two RandR
 # monitors: the second right of the primary, then left of it (negative
 # coordinates). Fails unless every case ran and passed.
-. "$(dirname "$0")/desktop_cases.sh" "$1" "$2" two-monitors 1824x768x24
+# The plain and the desktop run each have a folder of their own: the suite's
+# shards may run them at the same time.
+. "$(dirname "$0")/desktop_cases.sh" "$1" "$2" "two-monitors${WINE_ENV_DESKTOP:+-desktop}" 1824x768x24
 wine reg add 'HKCU\Software\Wine\X11 Driver' /v UseXRandR /t REG_SZ /d N /f </dev/null >/dev/null 2>&1
 
 status=0
