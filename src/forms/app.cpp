@@ -231,7 +231,7 @@ void WaitForKeyboardBack() {
     MsgWaitForMultipleObjects(0, nullptr, FALSE, end - now, QS_ALLINPUT);
   }
   // Where the manager gave the X focus to another program, it comes back.
-  TakeXFocus();
+  TakeXFocus(true);
 }
 
 void GiveKeyboard(HWND window) {

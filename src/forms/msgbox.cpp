@@ -18,7 +18,7 @@ MsgBoxResult MsgBox(const Form* owner, const std::string& text, UINT style,
     answer = MessageBoxA(window, text.c_str(), title.c_str(), style);
   }
   // The box had the X focus, where a window manager gave it.
-  TakeXFocus();
+  TakeXFocus(true);
   switch (answer) {
     case IDOK: return MsgBoxResult::Ok;
     case IDCANCEL: return MsgBoxResult::Cancel;

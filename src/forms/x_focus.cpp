@@ -72,7 +72,8 @@ HWND MakeCarrier() {
   return made;
 }
 
-void Take() {
+// `dateNow`: with a message of the thread's own taken first (below).
+void Take(bool dateNow = false) {
   if (!std::exchange(carrierTried, true)) carrier = MakeCarrier();
   if (!carrier || GetWindowThreadProcessId(carrier, nullptr) != GetCurrentThreadId()) return;
   // Only the way to a window that has the activation: the carrier must not
@@ -86,9 +87,13 @@ void Take() {
   // last message, and the server ignores a request older than the focus's
   // last change, such as a window manager's handing it to another program
   // a moment ago: a message of its own, taken at once, makes it the time
-  // of now.
+  // of now. Only where a window went: dated so elsewhere, the take also
+  // wins over the manager's own offer to a window that opened, and the
+  // manager no longer sees where the keys go (under Wine 10, openbox's
+  // Alt+F4 on the prompt then closed nothing).
   MSG stamp;
-  if (PostMessageA(carrier, WM_NULL, 0, 0)) PeekMessageA(&stamp, carrier, WM_NULL, WM_NULL, PM_REMOVE);
+  if (dateNow && PostMessageA(carrier, WM_NULL, 0, 0))
+    PeekMessageA(&stamp, carrier, WM_NULL, WM_NULL, PM_REMOVE);
   // Wine tells the X server only of a change of the focus.
   offeredTo = nullptr;
   taking = true;
@@ -103,19 +108,19 @@ void Take() {
 
 }  // namespace
 
-void TakeXFocus() {
+void TakeXFocus(bool windowWent) {
   if (!RunningOnWine()) return;
   // Taking it from there would hide from the manager where the keys go
   // (openbox's Alt+F4 would close nothing), and from Wine when they go.
   if (offeredTo && offeredTo == GetActiveWindow() && IsWindowVisible(offeredTo)) return;
-  Take();
+  Take(windowWent);
   takenAt = GetTickCount();
   againAfterMs = kFirstAgainMs;
 }
 
 void TakeXFocusBeforeGoing(HWND window) {
   if (!RunningOnWine() || !window || GetActiveWindow() != window) return;
-  Take();
+  Take(true);
 }
 
 void HoldXFocusAWhile() {
@@ -126,7 +131,7 @@ void HoldXFocusAWhile() {
   const DWORD end = GetTickCount() + kHoldMs;
   for (DWORD now = GetTickCount(); static_cast<LONG>(end - now) > 0; now = GetTickCount()) {
     MsgWaitForMultipleObjects(0, nullptr, FALSE, kEveryMs, QS_ALLINPUT);
-    Take();
+    Take(true);
   }
   takenAt = GetTickCount();
   againAfterMs = kFirstAgainMs;

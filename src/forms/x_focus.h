@@ -11,7 +11,9 @@ namespace forms {
 // does nothing while no window of the thread is active, while the manager's
 // own offer of the focus to the active window holds (NoteXFocusMessage), or
 // on Windows.
-void TakeXFocus();
+// `windowWent`: where a window of ours just went, which a manager may answer
+// by handing the focus to another program: the request is dated now.
+void TakeXFocus(bool windowWent = false);
 
 // For the looks of a window that stays up: takes the X focus again a few
 // times in the moment after it was last taken, when a window manager may
