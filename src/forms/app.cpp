@@ -144,6 +144,7 @@ void App::DoEvents() {
   while (!state().quitting && PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
     if (msg.message == WM_QUIT) continue;  // not ours: ours sets `quitting` first
     if (DropQueued(msg, true)) continue;
+    RouteCarrierKey(msg);
     if (PreTranslate(msg)) continue;
     TranslateMessage(&msg);
     DispatchMessageA(&msg);
@@ -165,6 +166,7 @@ void App::RunLoop(const std::function<bool()>& running) {
     }
     if (got == 0) continue;  // a quit: ours ends the loop above, anyone else's is dropped
     if (DropQueued(msg, true)) continue;
+    RouteCarrierKey(msg);
     if (!PreTranslate(msg)) {
       TranslateMessage(&msg);
       DispatchMessageA(&msg);

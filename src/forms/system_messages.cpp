@@ -3,6 +3,7 @@
 #include <unordered_map>
 
 #include "forms/private_messages.h"
+#include "forms/x_focus.h"
 
 namespace forms {
 namespace {
@@ -57,6 +58,7 @@ LRESULT CALLBACK OnQueue(int code, WPARAM removal, LPARAM lParam) {
   if (code == HC_ACTION) {
     MSG* msg = reinterpret_cast<MSG*>(lParam);
     if (DropQueued(*msg, removal == PM_REMOVE)) msg->message = WM_NULL;
+    else if (removal == PM_REMOVE) RouteCarrierKey(*msg);
   }
   return CallNextHookEx(nullptr, code, removal, lParam);
 }

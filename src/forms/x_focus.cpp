@@ -170,6 +170,13 @@ void NoteXFocusMessage(HWND window, UINT msg, WPARAM wParam, LPARAM lParam) {
   }
 }
 
+void RouteCarrierKey(MSG& msg) {
+  if (!carrier || msg.hwnd != carrier || msg.message < WM_KEYFIRST || msg.message > WM_KEYLAST)
+    return;
+  HWND focus = GetFocus();
+  if (focus && focus != carrier) msg.hwnd = focus;
+}
+
 bool CarrierActivatedAside() { return std::exchange(activatedAside, false); }
 
 bool IsKeyboardCarrier(HWND window) { return window && window == carrier; }

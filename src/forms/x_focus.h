@@ -53,6 +53,13 @@ void NoteXFocusMessage(HWND window, UINT msg, WPARAM wParam, LPARAM lParam);
 // finds, which can be the carrier, and the keyboard must go back.
 bool CarrierActivatedAside();
 
+// For every loop that takes messages from the thread's queue, before it
+// hands one on: a take of the X focus puts the thread's focus on the
+// carrier for a moment, and a key the system queued then is addressed to
+// the carrier, which would drop it. It goes to the window that has the
+// focus now.
+void RouteCarrierKey(MSG& msg);
+
 // Whether `window` is the one that carries the X focus: no window the user
 // sees, and never disabled.
 bool IsKeyboardCarrier(HWND window);

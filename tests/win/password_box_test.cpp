@@ -16,6 +16,7 @@
 #include <thread>
 
 #include "clipboard.h"
+#include "forms/app.h"
 #include "password/pass_change.h"
 #include "password/pass_check.h"
 #include "password/password_box.h"
@@ -449,3 +450,31 @@ TEST(TypedText, LeavesZerosBehindWhenDestroyed) {
 }
 
 }  // namespace
+
+// Under Wine a take of the X focus puts the thread's focus on the keyboard's
+// one-pixel carrier for a moment, and a key the system queues then is
+// addressed to the carrier: it reaches the box that has the focus.
+BOOL CALLBACK FindCarrier(HWND window, LPARAM found) {
+  char cls[32] = {};
+  if (GetClassNameA(window, cls, sizeof cls) && std::strcmp(cls, "ZimroKeyboardCarrier") == 0) {
+    *reinterpret_cast<HWND*>(found) = window;
+    return FALSE;
+  }
+  return TRUE;
+}
+
+TEST(KeyboardCarrier, AKeyQueuedForItReachesTheFocusedBox) {
+  zimro::PassCheck prompt;
+  ASSERT_TRUE(prompt.Load());
+  ASSERT_TRUE(prompt.Show());
+  forms::GiveKeyboard(prompt.hwnd());
+  SetFocus(prompt.Text1.hwnd());
+  HWND carrier = nullptr;
+  EnumThreadWindows(GetCurrentThreadId(), &FindCarrier, reinterpret_cast<LPARAM>(&carrier));
+  ASSERT_NE(carrier, nullptr) << "no carrier: not under Wine?";
+  PostMessageA(carrier, WM_KEYDOWN, 'A', 0x001E0001);
+  PostMessageA(carrier, WM_KEYUP, 'A', 0xC01E0001);
+  forms::App::DoEvents();
+  EXPECT_EQ(prompt.Text1.TextLength(), 1);
+  prompt.Unload();
+}
