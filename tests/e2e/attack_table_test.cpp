@@ -285,7 +285,10 @@ TEST_P(AttackTable, LeavesTheSaverRunningCoveringAndBehindItsPassword) {
     EXPECT_TRUE(WaitFor([&] { return SameShare(CaptureRect(frontRect), seen) > 0.9; }, 1000ms))
         << "the prompt or its box is not on the screen as it was";
   }
-  EXPECT_GT(BlackShare(), 0.75) << "the screen is not covered";
+  // Covered again at the saver's next look, as the checks above allow for:
+  // another program taking the foreground every 20 ms can be above the
+  // saver at the moment of one capture (72 % black was seen once).
+  EXPECT_TRUE(WaitFor([] { return BlackShare() > 0.75; }, 1000ms)) << "the screen is not covered";
   if (c.prompt == PromptAfter::Stays && t.prompt) {
     // Shown again at the saver's next look, as the checks above allow for.
     EXPECT_TRUE(WaitFor([&] { return IsWindow(t.prompt) && IsWindowVisible(t.prompt); }, 1000ms))
