@@ -256,14 +256,41 @@ bool FrmSaver::Form_Filter(const forms::WindowMessage& m, LRESULT& result) {
 // prompt takes the keyboard back instead.
 void FrmSaver::Form_ActivateApp(bool active, DWORD otherThread) {
   if (active || otherThread == GetCurrentThreadId()) return;
-  // With no window of any program in front, nobody took the keyboard: the
-  // system lost track of it (Wine does, at times, when a window that had it
-  // goes), and the saver takes it back.
-  HWND front = GetForegroundWindow();
-  if (asking_ || !front || front == GetDesktopWindow())
+  // With the desktop in front, the keyboard went to no window of any
+  // program (Wine says so when the X focus goes to a window not its own):
+  // the saver takes it back.
+  if (asking_ || GetForegroundWindow() == GetDesktopWindow()) {
     RetakeKeyboardSoon();
-  else
+    return;
+  }
+  // Wine tells the thread that loses the activation before the one that
+  // gains it has taken it, so for a moment nobody is in front even when
+  // another program took the keyboard: who did is settled at the next ticks.
+  activationLostAt_ = GetTickCount();
+  activationLost_ = true;
+  SettleLostActivation();
+}
+
+void FrmSaver::SettleLostActivation() {
+  if (!activationLost_) return;
+  if (asking_) {
+    activationLost_ = false;  // the prompt has the keyboard's care now
+    return;
+  }
+  const HWND front = GetForegroundWindow();
+  const bool desktop = front && front == GetDesktopWindow();
+  if (front && !desktop) {
+    activationLost_ = false;
     RequestUnload();
+    return;
+  }
+  // Still nobody in front: nobody took the keyboard, the system lost track
+  // of it (Wine does, at times, when a window that had it goes), and the
+  // saver takes it back; at once if the keyboard went to the desktop.
+  constexpr unsigned long kNobodyInFrontMs = 100;
+  if (!desktop && GetTickCount() - activationLostAt_ < kNobodyInFrontMs) return;
+  activationLost_ = false;
+  RetakeKeyboardSoon();
 }
 
 // Activated by someone else while it takes no input: the keyboard belongs
@@ -315,6 +342,7 @@ void FrmSaver::tmrSaver_Timer() {
   state.MovingRight = VariantBool{ToBool16(motion.movingRight)};
   state.MovingDown = VariantBool{ToBool16(motion.movingDown)};
   picSaver.Move(next.left, next.top);
+  SettleLostActivation();
   LookAfterCover();
   // A window manager can hand the X focus on just after it was taken, and
   // Wine does not say so. Once that moment is over this costs nothing.

@@ -83,6 +83,9 @@ class FrmSaver : public forms::Form {
   void tmrSaver_Timer();
   // Puts back what another program changed of the window and the covers.
   void LookAfterCover();
+  // Closes like any input once another program is in front after the
+  // activation went; takes the keyboard back if nobody came.
+  void SettleLostActivation();
   // The window the user answers while the prompt is up: the prompt's
   // message box while it is open, else the prompt; null with no prompt.
   HWND AnsweringWindow() const;
@@ -101,6 +104,9 @@ class FrmSaver : public forms::Form {
   bool settingsRead_ = false;
   bool covering_ = false;        // set up over the screen, and guarded
   unsigned long lastRetake_ = 0;  // GetTickCount of the last take-back on a message
+  // The activation went while nobody was in front yet, at that tick count.
+  bool activationLost_ = false;
+  unsigned long activationLostAt_ = 0;
   unsigned long lastRepair_ = 0;  // GetTickCount of the last look at the windows
   unsigned long lastRegionLook_ = 0;  // and of the last look at their regions
   unsigned long lastOrderLook_ = 0;   // and at their order

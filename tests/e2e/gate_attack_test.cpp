@@ -395,6 +395,10 @@ struct DeactivationCase {
   const char* name;
   bool password;
   Up up;  // what the saver shows when the other program takes the activation
+  // How long the other program's thread is busy when it is given the
+  // foreground: the system has then moved the foreground to it, and it has
+  // not yet said which of its windows is active.
+  std::chrono::milliseconds busy{0};
 };
 
 class GateAttackDeactivation : public GateAttack,
@@ -415,7 +419,14 @@ TEST_P(GateAttackDeactivation, LosingTheActivationPassesTheGate) {
     ASSERT_NE(box, nullptr);
   }
   ASSERT_FALSE(other.WasActivated());
-  other.TakeForeground();
+  if (c.busy > 0ms) {
+    other.Pause();
+    SetForegroundWindow(other.hwnd());
+    Sleep(DWORD(c.busy.count()));
+    other.Resume();
+  } else {
+    other.TakeForeground();
+  }
   ASSERT_TRUE(WaitFor([&] { return other.WasActivated(); }, 3000ms))
       << "the other program did not get the activation";
   if (!c.password) {
@@ -449,7 +460,9 @@ TEST_P(GateAttackDeactivation, LosingTheActivationPassesTheGate) {
 
 const DeactivationCase kDeactivations[] = {
     {"NoPassword_SaverEnds", false, Up::Nothing},
+    {"NoPassword_OtherProgramBusy_SaverEnds", false, Up::Nothing, 40ms},
     {"Password_PromptOpens", true, Up::Nothing},
+    {"Password_OtherProgramBusy_PromptOpens", true, Up::Nothing, 40ms},
     {"PromptUp_TakesTheKeyboardBack", true, Up::Prompt},
     {"MessageBoxUp_TakesTheKeyboardBack", true, Up::MessageBox},
 };
