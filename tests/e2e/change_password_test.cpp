@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "denied_key.h"
+#include "forms/registry_key.h"
 #include "driver.h"
 #include "host_window.h"
 #include "prompt.h"
@@ -82,11 +83,7 @@ Dialog FindDialog(HWND window) {
 }
 
 bool Writable(const std::string& key) {
-  HKEY k = nullptr;
-  if (RegOpenKeyExA(HKEY_CURRENT_USER, key.c_str(), 0, KEY_SET_VALUE, &k) != ERROR_SUCCESS)
-    return false;
-  RegCloseKey(k);
-  return true;
+  return forms::OpenKey(HKEY_CURRENT_USER, key.c_str(), KEY_SET_VALUE).result == ERROR_SUCCESS;
 }
 
 class ChangePassword : public ::testing::Test {

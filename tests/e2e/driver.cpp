@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "e2e_paths.h"
+#include "forms/registry_key.h"
 #include "password/scrambler.h"
 #include "start_process.h"
 
@@ -494,33 +495,30 @@ Capture LoadPicture() {
   return picture;
 }
 
+// A setting that cannot be written fails the case: it would test the state
+// it meant to leave behind.
 void SetUserString(const std::string& key, const std::string& name, const std::string& value) {
-  HKEY k = nullptr;
-  if (RegCreateKeyExA(HKEY_CURRENT_USER, key.c_str(), 0, nullptr, 0, KEY_SET_VALUE, nullptr, &k,
-                      nullptr) == ERROR_SUCCESS) {
-    RegSetValueExA(k, name.c_str(), 0, REG_SZ, reinterpret_cast<const BYTE*>(value.c_str()),
-                   static_cast<DWORD>(value.size() + 1));
-    RegCloseKey(k);
-  }
+  auto [k, rc] = forms::CreateKey(HKEY_CURRENT_USER, key.c_str(), KEY_SET_VALUE);
+  if (rc == ERROR_SUCCESS)
+    rc = RegSetValueExA(k.get(), name.c_str(), 0, REG_SZ,
+                        reinterpret_cast<const BYTE*>(value.c_str()),
+                        static_cast<DWORD>(value.size() + 1));
+  EXPECT_EQ(rc, ERROR_SUCCESS) << "could not write " << key << "\\" << name;
 }
 
 void DeleteUserValue(const std::string& key, const std::string& name) {
-  HKEY k = nullptr;
-  if (RegOpenKeyExA(HKEY_CURRENT_USER, key.c_str(), 0, KEY_SET_VALUE, &k) == ERROR_SUCCESS) {
-    RegDeleteValueA(k, name.c_str());
-    RegCloseKey(k);
-  }
+  if (auto [k, rc] = forms::OpenKey(HKEY_CURRENT_USER, key.c_str(), KEY_SET_VALUE);
+      rc == ERROR_SUCCESS)
+    RegDeleteValueA(k.get(), name.c_str());
 }
 
 std::optional<std::string> GetUserString(const std::string& key, const std::string& name) {
   char buffer[4096];
   DWORD size = sizeof buffer - 1, type = 0;
-  HKEY k = nullptr;
-  if (RegOpenKeyExA(HKEY_CURRENT_USER, key.c_str(), 0, KEY_QUERY_VALUE, &k) != ERROR_SUCCESS)
-    return std::nullopt;
-  const LONG rc = RegQueryValueExA(k, name.c_str(), nullptr, &type,
+  auto [k, opened] = forms::OpenKey(HKEY_CURRENT_USER, key.c_str(), KEY_QUERY_VALUE);
+  if (opened != ERROR_SUCCESS) return std::nullopt;
+  const LONG rc = RegQueryValueExA(k.get(), name.c_str(), nullptr, &type,
                                    reinterpret_cast<BYTE*>(buffer), &size);
-  RegCloseKey(k);
   if (rc != ERROR_SUCCESS || type != REG_SZ) return std::nullopt;
   buffer[size] = '\0';
   return std::string(buffer);

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "denied_key.h"
+#include "forms/registry_key.h"
 #include "driver.h"
 #include "prompt.h"
 
@@ -50,18 +51,16 @@ Bytes Little(unsigned long long value, int width) {
 }
 
 std::optional<RawValue> ReadRaw(const std::string& key, const std::string& name) {
-  HKEY k = nullptr;
-  if (RegOpenKeyExA(HKEY_CURRENT_USER, key.c_str(), 0, KEY_QUERY_VALUE, &k) != ERROR_SUCCESS)
-    return std::nullopt;
+  auto [k, opened] = forms::OpenKey(HKEY_CURRENT_USER, key.c_str(), KEY_QUERY_VALUE);
+  if (opened != ERROR_SUCCESS) return std::nullopt;
   RawValue value;
   DWORD size = 0;
-  LONG rc = RegQueryValueExA(k, name.c_str(), nullptr, &value.type, nullptr, &size);
+  LONG rc = RegQueryValueExA(k.get(), name.c_str(), nullptr, &value.type, nullptr, &size);
   if (rc == ERROR_SUCCESS) {
     value.data.resize(size + 1);
-    rc = RegQueryValueExA(k, name.c_str(), nullptr, &value.type, value.data.data(), &size);
+    rc = RegQueryValueExA(k.get(), name.c_str(), nullptr, &value.type, value.data.data(), &size);
     value.data.resize(size);
   }
-  RegCloseKey(k);
   if (rc != ERROR_SUCCESS) return std::nullopt;
   return value;
 }
@@ -69,15 +68,15 @@ std::optional<RawValue> ReadRaw(const std::string& key, const std::string& name)
 // Exactly these bytes. The registry counts a string's terminator that the
 // size left out when the byte after the data is one, so that byte is not.
 void WriteRaw(const std::string& key, const std::string& name, const RawValue& value) {
-  HKEY k = nullptr;
-  if (RegCreateKeyExA(HKEY_CURRENT_USER, key.c_str(), 0, nullptr, 0, KEY_SET_VALUE, nullptr, &k,
-                      nullptr) != ERROR_SUCCESS)
-    return;
-  Bytes guarded(value.data);
-  guarded.push_back('X');
-  RegSetValueExA(k, name.c_str(), 0, value.type, guarded.data(),
-                 static_cast<DWORD>(value.data.size()));
-  RegCloseKey(k);
+  auto [k, rc] = forms::CreateKey(HKEY_CURRENT_USER, key.c_str(), KEY_SET_VALUE);
+  if (rc == ERROR_SUCCESS) {
+    Bytes guarded(value.data);
+    guarded.push_back('X');
+    rc = RegSetValueExA(k.get(), name.c_str(), 0, value.type, guarded.data(),
+                        static_cast<DWORD>(value.data.size()));
+  }
+  // A hostile value that was never written would test the default instead.
+  ASSERT_EQ(rc, ERROR_SUCCESS) << "could not write " << key << "\\" << name;
 }
 
 // Puts a value back as it was before the case, however the case ended.

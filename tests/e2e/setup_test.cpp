@@ -10,6 +10,7 @@
 #include <string>
 
 #include "driver.h"
+#include "forms/registry_key.h"
 #include "host_window.h"
 
 namespace e2e {
@@ -24,17 +25,16 @@ using Values = std::map<std::string, std::pair<DWORD, std::string>>;
 
 Values ReadValues(const char* key) {
   Values values;
-  HKEY k = nullptr;
-  if (RegOpenKeyExA(HKEY_CURRENT_USER, key, 0, KEY_QUERY_VALUE, &k) != ERROR_SUCCESS) return values;
+  auto [k, rc] = forms::OpenKey(HKEY_CURRENT_USER, key, KEY_QUERY_VALUE);
+  if (rc != ERROR_SUCCESS) return values;
   for (DWORD i = 0;; ++i) {
     char name[512];
     BYTE data[4096];
     DWORD nameSize = sizeof name, dataSize = sizeof data, type = 0;
-    if (RegEnumValueA(k, i, name, &nameSize, nullptr, &type, data, &dataSize) != ERROR_SUCCESS)
+    if (RegEnumValueA(k.get(), i, name, &nameSize, nullptr, &type, data, &dataSize) != ERROR_SUCCESS)
       break;
     values[name] = {type, std::string(reinterpret_cast<char*>(data), dataSize)};
   }
-  RegCloseKey(k);
   return values;
 }
 
