@@ -52,6 +52,9 @@ wine_suite() {
 }
 suites=() tails=() matrix=()
 wine_suites=(win32 win64 wine10)
+# The three suites run side by side already: on fewer than four cores a
+# suite's second shard only adds a display, a server and their waits.
+[ "$jobs" -lt 4 ] && [ -z "${ZIMRO_WINE_SHARDS:-}" ] && export ZIMRO_WINE_SHARDS=1
 for name in "${wine_suites[@]}"; do : >"$root/build/$name-ctest.log"; done
 trap 'kill "${suites[@]}" "${tails[@]}" "${matrix[@]##*:}" "$root_pid" 2>/dev/null' EXIT
 wine_suite win32 bash scripts/wine-suite.sh win32
@@ -62,10 +65,22 @@ wine_suite win64 bash scripts/wine-suite.sh win64
 # "wine10 <manager> <row>"), one Wine at a time, so that one set of
 # prefixes (1.3 GB each) is on the disk at once and the suites keep pace.
 # desktop_matrix <label before each manager's name> <build tree> [command to run it in]
+# With fewer cores than managers, as many managers run at once as there
+# are cores: on two cores, all twelve beside the suites' six shards made
+# their waits run out (15 failures in 29 minutes).
 declare -A matrix_rc=()
+matrix_at_once=${ZIMRO_MATRIX_AT_ONCE:-$jobs}
+matrix_running() {
+  local entry n=0
+  for entry in "${matrix[@]}"; do
+    [ -z "${matrix_rc[${entry%%:*}]:-}" ] && kill -0 "${entry##*:}" 2>/dev/null && n=$((n + 1))
+  done
+  echo "$n"
+}
 desktop_matrix() {
   local label=$1 tree=$root/build/$2 wm; shift 2
   for wm in $(. scripts/wine-env.sh; wine_env_window_managers); do
+    while [ "$(matrix_running)" -ge "$matrix_at_once" ]; do sleep 1; done
     "$@" bash tests/monitors/desktop_matrix.sh "$tree/tests/e2e/zimro_e2e.exe" \
       "$tree/hold_desktop.exe" "$wm" "$tree/Zimro.scr" \
       >"$root/build/desktop-${label// /-}$wm.log" 2>&1 &
