@@ -49,11 +49,18 @@ void Sprite::MovedWithoutWindow(const RECT& old) {
   const int width = now.right - now.left, height = now.bottom - now.top;
   if (width <= 0 || height <= 0) return;
   const int shift = std::max(std::abs(now.left - old.left), std::abs(now.top - old.top));
-  if (shift > kMaxTrailMargin) {
-    // A jump: the old place is wiped separately.
+  HDC image = TrailImage(width, height, shift > kMaxTrailMargin ? 0 : shift);
+  if (!image || shift > kMaxTrailMargin) {
+    // A jump: the old place is wiped separately. Without the image (the
+    // system had no memory for it) the picture is drawn straight onto the
+    // form the same way, at the cost of a frame that shows it half drawn.
     WindowDC screen = ClientDC(formWindow);
+    if (!screen) return;
     FillRect(screen.get(), &old, FormBrush());
-    HDC image = TrailImage(width, height, 0);
+    if (!image) {
+      DrawAt(screen.get(), now.left, now.top);
+      return;
+    }
     // The image keeps the margin it was made with around the picture.
     BitBlt(screen.get(), now.left, now.top, width, height, image, trailMargin_, trailMargin_,
            SRCCOPY);
@@ -63,7 +70,6 @@ void Sprite::MovedWithoutWindow(const RECT& old) {
   // trail, and one copy per move means no frame shows a half-drawn picture.
   // Only the old and the new place together are copied: the margin on the
   // side the picture moves to would repaint what is already the form's.
-  HDC image = TrailImage(width, height, std::max(shift, trailMargin_));
   const int left = std::min(now.left, old.left), top = std::min(now.top, old.top);
   WindowDC screen = ClientDC(formWindow);
   BitBlt(screen.get(), left, top, width + std::abs(now.left - old.left),
@@ -82,16 +88,26 @@ HDC Sprite::TrailImage(int width, int height, int margin) {
   trailSelection_.reset();
   trailDc_.reset();
   trail_.reset();
-  trailMargin_ = std::max(margin, trailMargin_);
-  trailSize_ = {width, height};
+  trailSize_ = {};
+  // All of the image or none of it, tried again at the next move.
+  const int newMargin = std::max(margin, trailMargin_);
+  const int w = width + 2 * newMargin, h = height + 2 * newMargin;
   WindowDC screen = ClientDC(form().hwnd());
-  const int w = width + 2 * trailMargin_, h = height + 2 * trailMargin_;
-  trailDc_.reset(CreateCompatibleDC(screen.get()));
-  trail_.reset(CreateCompatibleBitmap(screen.get(), w, h));
-  trailSelection_ = Select(trailDc_.get(), trail_.get());
+  if (!screen) return nullptr;
+  UniqueDC dc(CreateCompatibleDC(screen.get()));
+  UniqueBitmap bitmap(dc ? CreateCompatibleBitmap(screen.get(), w, h) : nullptr);
+  HBRUSH back = FormBrush();
+  if (!bitmap || !back) return nullptr;
+  SelectedObject selection = Select(dc.get(), bitmap.get());
+  if (!selection) return nullptr;
+  trailMargin_ = newMargin;
+  trailSize_ = {width, height};
   RECT all{0, 0, w, h};
-  FillRect(trailDc_.get(), &all, FormBrush());
-  DrawAt(trailDc_.get(), trailMargin_, trailMargin_);
+  FillRect(dc.get(), &all, back);
+  DrawAt(dc.get(), trailMargin_, trailMargin_);
+  trail_ = std::move(bitmap);
+  trailDc_ = std::move(dc);
+  trailSelection_ = std::move(selection);
   return trailDc_.get();
 }
 

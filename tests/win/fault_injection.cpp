@@ -2,7 +2,9 @@
 
 #include <imm.h>
 
+#include <algorithm>
 #include <array>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -73,8 +75,10 @@ bool Fails(Call call, const char* detail = "") {
     std::snprintf(line, sizeof line, "call %s %d %s", kNames[i], n, detail);
     Write(line);
   }
-  if (s.fired || call != s.fault.call || !std::strstr(detail, s.fault.match)) return false;
-  if (++s.matched != s.fault.nth) return false;
+  if ((s.fired && !s.fault.onward) || call != s.fault.call || !std::strstr(detail, s.fault.match))
+    return false;
+  if (++s.matched < s.fault.nth) return false;
+  if (s.fired) return true;  // onward: logged once
   s.fired = true;
   std::snprintf(line, sizeof line, "fault %s %d (%s %d) error %lu", kNames[i], n, s.fault.match,
                 s.matched, static_cast<unsigned long>(s.fault.error));
@@ -260,15 +264,17 @@ bool ParseFault(const char* text, Fault& fault, std::string& match) {
   int nth = 0;
   unsigned long error = 0;
   char from[16] = {};
-  int used = 0;
-  if (std::sscanf(text, "%63[^:]:%d:%lu:%15[^:]:%n", name, &nth, &error, from, &used) != 4 ||
+  int onward = 0, used = 0;
+  if (std::sscanf(text, "%63[^:]:%d:%lu:%15[^:]:%d:%n", name, &nth, &error, from, &onward,
+                  &used) != 5 ||
       used == 0)
     return false;
   match = text + used;
   for (size_t i = 0; i < kNames.size(); ++i) {
     if (std::strcmp(kNames[i], name) == 0) {
       fault = {static_cast<Call>(i), nth, static_cast<DWORD>(error),
-               std::strcmp(from, "gate") == 0 ? From::Gate : From::Start, match.c_str()};
+               std::strcmp(from, "gate") == 0 ? From::Gate : From::Start, match.c_str(),
+               onward != 0};
       return true;
     }
   }
@@ -401,7 +407,7 @@ namespace {
 std::string FaultText(const Fault& f) {
   return std::string(Name(f.call)) + ":" + std::to_string(f.nth) + ":" +
          std::to_string(f.error) + ":" + (f.from == From::Gate ? "gate" : "start") + ":" +
-         f.match;
+         (f.onward ? "1" : "0") + ":" + f.match;
 }
 
 struct Search {
@@ -510,6 +516,36 @@ void Child::End() {
   if (!Running()) return;
   TerminateProcess(process_, 1);
   WaitForSingleObject(process_, 5000);
+}
+
+std::optional<RECT> LitBounds() {
+  const int w = GetSystemMetrics(SM_CXSCREEN), h = GetSystemMetrics(SM_CYSCREEN);
+  BITMAPINFO info{};
+  info.bmiHeader = {sizeof(BITMAPINFOHEADER), w, -h, 1, 32, BI_RGB, 0, 0, 0, 0, 0};
+  void* bits = nullptr;
+  HDC screen = GetDC(nullptr);
+  HDC memory = CreateCompatibleDC(screen);
+  HBITMAP section = CreateDIBSection(screen, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+  std::optional<RECT> lit;
+  if (memory && section) {
+    HGDIOBJ before = SelectObject(memory, section);
+    if (BitBlt(memory, 0, 0, w, h, screen, 0, 0, SRCCOPY)) {
+      GdiFlush();
+      const auto* px = static_cast<const std::uint32_t*>(bits);
+      RECT r{w, h, 0, 0};
+      for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x)
+          if (px[static_cast<size_t>(y) * w + x] & 0xFFFFFF)
+            r = {std::min<LONG>(r.left, x), std::min<LONG>(r.top, y),
+                 std::max<LONG>(r.right, x + 1), std::max<LONG>(r.bottom, y + 1)};
+      if (r.right > r.left) lit = r;
+    }
+    SelectObject(memory, before);
+  }
+  if (section) DeleteObject(section);
+  if (memory) DeleteDC(memory);
+  ReleaseDC(nullptr, screen);
+  return lit;
 }
 
 void ClickMiddle() {

@@ -47,6 +47,9 @@ struct Fault {
   DWORD error;
   From from = From::Start;
   const char* match = "";
+  // That call and every later one of its kind that matches: a shortage
+  // that lasts, not a single refusal.
+  bool onward = false;
 };
 
 // In the child: true when the environment asks for a fault run.
@@ -117,5 +120,9 @@ bool WaitFor(F condition, DWORD timeoutMs) {
 
 // A click in the middle of the primary monitor, as real input.
 void ClickMiddle();
+
+// The smallest rectangle of the primary monitor holding every pixel on it
+// that is not black; none when all of it is black or it cannot be read.
+std::optional<RECT> LitBounds();
 
 }  // namespace fault_injection

@@ -22,6 +22,8 @@ enum class Outcome {
   EndsFailed,
   // Covers the screen, and input brings up the prompt: the gate is closed.
   RunsGuarded,
+  // As RunsGuarded, and before the input its picture goes on moving.
+  KeepsMoving,
   // Covers; the input whose prompt could not be made leaves it covering
   // without a prompt, and the next input brings one up.
   PromptRetried,
@@ -130,6 +132,22 @@ TEST_P(FaultInjection, EndsInADefinedState) {
       ExpectGivenBack(log);
       break;
     }
+    case Outcome::KeepsMoving: {
+      ASSERT_TRUE(WaitFor([&] { return child.ReadLog().FaultFired(); }, kInputMs))
+          << "the call was never made: the row names no real call";
+      const std::optional<RECT> first = LitBounds();
+      ASSERT_TRUE(first) << "no picture on the screen";
+      // Farther than a pixel or two that a broken copy could change.
+      EXPECT_TRUE(WaitFor(
+          [&] {
+            const std::optional<RECT> now = LitBounds();
+            return now && (std::abs(now->left - first->left) >= 8 ||
+                           std::abs(now->top - first->top) >= 8);
+          },
+          3000))
+          << "the picture stopped where it was";
+      [[fallthrough]];
+    }
     case Outcome::RunsGuarded:
     case Outcome::EndsOnInput: {
       ASSERT_TRUE(child.Running()) << "ended with " << child.ExitCode().value_or(~0u);
@@ -230,6 +248,9 @@ const Row kRows[] = {
     {"PictureImageDC", {Call::CreateCompatibleDC, 1, kNoMemory}, "1", Outcome::RunsGuarded},
     {"PictureImageBitmap", {Call::CreateCompatibleBitmap, 1, kNoMemory}, "1",
      Outcome::RunsGuarded},
+    // No memory for that image at all, for as long as the saver runs.
+    {"PictureImageBitmapLasting",
+     {Call::CreateCompatibleBitmap, 1, kNoMemory, kStart, "", true}, "1", Outcome::KeepsMoving},
     // The prompt: its small icon and its class, both made with the others at
     // the start (a class without its small icon is still a class), its
     // window and controls, made topmost, its idle timer, its show.
