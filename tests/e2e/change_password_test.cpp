@@ -140,8 +140,15 @@ class ChangePassword : public ::testing::Test {
   static void Append(const Dialog& d, HWND box, WORD accessKey, const std::string& text) {
     PressKeys({VK_MENU, accessKey});
     ASSERT_TRUE(FocusComesTo(d.window, box)) << "Alt+" << static_cast<char>(accessKey);
+    const int before = TextLength(box);
     PressKey(VK_END);
     TypeText(text);
+    // Each key, in the box before the next key goes elsewhere: one lost says
+    // which box lost it.
+    ASSERT_TRUE(WaitFor(
+        [&] { return TextLength(box) == before + static_cast<int>(text.size()); }, 3000ms))
+        << "the box shows " << TextLength(box) << " characters after " << before << " and \""
+        << text << "\"";
   }
 
   // The right old password and a new one, typed but not confirmed.
@@ -352,11 +359,15 @@ TEST_P(OkPressed, SavesOrExplainsWhyNot) {
   // after whatever each box holds are saved as they are, where anything left
   // over would make the old one wrong, the two new ones differ, or another
   // password be saved.
-  if (c.stored) Append(d, d.text1, 'O', c.stored);
-  Append(d, d.text2, 'N', "fresh");
-  Append(d, d.text3, 'R', "fresh");
+  if (c.stored) ASSERT_NO_FATAL_FAILURE(Append(d, d.text1, 'O', c.stored));
+  ASSERT_NO_FATAL_FAILURE(Append(d, d.text2, 'N', "fresh"));
+  ASSERT_NO_FATAL_FAILURE(Append(d, d.text3, 'R', "fresh"));
   PressKey(VK_RETURN);
-  EXPECT_EQ(run.WaitExit(5000ms), 0u) << "what was left in the boxes was not accepted";
+  const std::optional<DWORD> exit = run.WaitExit(5000ms);
+  const std::vector<HWND> boxes = MessageBoxes(run.Id());
+  EXPECT_EQ(exit, 0u) << "what was left in the boxes was not accepted: "
+                      << (boxes.empty() ? std::string("no message box")
+                                        : TextOf(GetDlgItem(boxes.front(), 0xFFFF)));
   EXPECT_EQ(Stored(), std::optional<std::string>(StoredForm("fresh")));
 }
 
