@@ -134,6 +134,9 @@ x_screen() {
     lit=$(convert "$shot" -fill white +opaque black -fill black -opaque black -format '%[fx:int(mean*w*h+0.5)]' info:)
     if [ "$lit" -gt "$area" ]; then
       echo "screen: $lit pixels not black, at most $area allowed (the picture and the prompt)"; ok=0
+      cp "$shot" "$work/screen-lit.png"
+      echo "screen: the shot is $work/screen-lit.png; the windows then:"
+      xwininfo -root -children | grep -E '^ +0x' | head -n 20
     fi
     # A prompt behind the saver takes the keys unseen: where it is, the
     # screen shows its face (grey and white), not the saver's black. A
