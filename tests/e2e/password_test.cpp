@@ -594,4 +594,53 @@ const QuickKeyCase kQuickKeys[] = {{"Escape", false}, {"WrongPassword", true}};
 INSTANTIATE_TEST_SUITE_P(PromptGoes, QuickKeys, ::testing::ValuesIn(kQuickKeys),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// However soon after the prompt shows the password is typed, all of it
+// reaches the box: under a window manager the new prompt is handed the X
+// focus some time after the system shows it, and a key typed before that
+// must not be lost on the way (awesome parks the focus on a window of its
+// own while it offers it to the new window).
+struct FirstKeyCase {
+  const char* name;
+  int delayMs;  // from the prompt's showing to its first key
+};
+
+class FirstKeys : public PasswordRun, public ::testing::WithParamInterface<FirstKeyCase> {};
+
+TEST_P(FirstKeys, TypedAsThePromptOpensAllReachTheBox) {
+  const FirstKeyCase& c = GetParam();
+  Protect("secret");
+  SaverProcess saver("/s");
+  ASSERT_NE(StartSaver(saver), nullptr);
+  // The key's sending returns some time after the key went: the prompt's
+  // showing is watched meanwhile, from another thread.
+  using Clock = std::chrono::steady_clock;
+  bool shown = false;
+  Clock::time_point shownAt{};
+  std::thread watch([&] {
+    const DWORD pid = saver.Id();
+    if (WaitFor([&] { return !Prompts(pid).empty(); }, 5000ms, 1ms)) {
+      shownAt = Clock::now();
+      shown = true;
+    }
+  });
+  PressKey(VK_SPACE);
+  watch.join();
+  ASSERT_TRUE(shown) << "no prompt after a key";
+  std::this_thread::sleep_until(shownAt + std::chrono::milliseconds(c.delayMs));
+  const auto late = std::chrono::duration_cast<Millis>(Clock::now() - shownAt).count();
+  TypeText("se");
+  TypeText("cret");
+  PressKey(VK_RETURN);
+  std::printf("first key typed %lld ms after the prompt showed\n", static_cast<long long>(late));
+  EXPECT_EQ(saver.WaitExit(5000ms), 0u)
+      << "a key typed " << late << " ms after the prompt showed did not reach it";
+}
+
+const FirstKeyCase kFirstKeys[] = {
+    {"AtOnce", 0},        {"After15ms", 15},   {"After30ms", 30},   {"After60ms", 60},
+    {"After90ms", 90},    {"After120ms", 120}, {"After180ms", 180},
+};
+INSTANTIATE_TEST_SUITE_P(PromptOpens, FirstKeys, ::testing::ValuesIn(kFirstKeys),
+                         [](const auto& info) { return std::string(info.param.name); });
+
 }  // namespace e2e

@@ -18,14 +18,16 @@ trap 'wine_env_stop; rm -rf "$WINEPREFIX"' EXIT
 # The cases, each in a process of its own, by the keyboard alone: "/a"
 # typing the old password and a new one twice, then Escape; "/a" centred on
 # the screen and closed by Escape; "/c" closed by Enter; the cover; a key, a
-# wrong password, its box, Enter, a key and the right one; and the idle
-# close followed by a key and the right password.
+# wrong password, its box, Enter, a key and the right one; the right
+# password typed from 0 to 180 ms after a key opened the prompt; and the
+# idle close followed by a key and the right password.
 rows=(
   "change-password Way/WaysOut.EndTheProgramWithoutWriting/Escape"
   "placement       Handle/NoHost.CentresOnTheScreen/NoHandle"
   "setup           Ways/SetupClose.EndsTheProgramWithCodeZeroAndWritesNothing/EnterOnFocusedOk"
   "cover           SaverRun.CoversTheScreenTopmostBlackWithThePictureAndHidesTheCursor"
   "password        Passwords/Answer.RightOneClosesTheSaverWrongOneKeepsItRunning/ShorterByOne"
+  "firstkeys       PromptOpens/FirstKeys.*"
   "idle            PasswordRun.IdlePromptClosesThirtySecondsAfterTheLastChange"
 )
 
@@ -42,6 +44,7 @@ known=(
   "mutter idle|a key typed 8 s into the prompt is lost (it reaches no program), seen in one run of three"
   "fvwm3 screen|under Wine 8 (Debian 12's fvwm3 1.0): the saver ends maximised in fvwm3's frame, 1014 x 740, and the screen's right and bottom edges, the panel's corner with them, stay uncovered: at every change of a window's position Wine 8 sends all its states, the full screen added and then the maximised state taken away, and fvwm3 1.0 ends the full screen on the latter and frames the window again; it passes under Wine 10 (seen in about one run of two)"
   "i3 screen|the prompt takes the keys but is never shown: i3 maps no floating window over a full-screen one unless it is transient for it, and Wine makes a window transient only for its owner; with the prompt owned by the saver, i3 no longer keeps the saver over the screen (92 % of it lit) and seven cases of the attack table and the prompt fail without a manager"
+  "awesome firstkeys|a key typed in the first 15 ms or so after the prompt shows is lost, in most runs under Wine 8 and in some under Wine 10 (the X server's record of a run shows it delivered to no program): awesome puts the X focus on a window of its own as it hands it to the new prompt, which under Wine takes the focus only when asked, and a key pressed before Wine's answer reaches the X server (2 to 11 ms later) goes nowhere; with the prompt taking the focus itself (Wine's per-program UseTakeFocus set to N) all 28 cases of four runs of the row passed"
   "wine10 awesome placement|seen once in two runs of make test: "/a" was not where the program put it (awesome places a new dialog itself, and under Wine 10 the one move back was not enough there)"
 )
 known_failure() {
