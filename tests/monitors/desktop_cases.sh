@@ -22,6 +22,12 @@ run_cases() {
   wine "${4:-$e2e}" --gtest_filter="$2" </dev/null >"$log" 2>&1
   rc=$?
   ran=$(grep -cE '^\[       OK \]' "$log")
+  # A program that ended before its closing count ran only some of the
+  # cases, whatever its exit code says.
+  if ! grep -qE '^\[==========\] [0-9]+ tests? from [0-9]+ test suites? ran\.' "$log"; then
+    echo "$1: FAILED (the test program ended before its closing count, $ran passed)"
+    cat "$log"; return 1
+  fi
   if [ "$rc" -ne 0 ] || [ "$ran" -lt "$3" ] || grep -q 'SKIPPED \]' "$log"; then
     echo "$1: FAILED ($ran passed)"; cat "$log"; return 1
   fi
