@@ -355,10 +355,16 @@ TEST_P(OkPressed, SavesOrExplainsWhyNot) {
       [&] { return (GetWindowLongA(d.ok, GWL_STYLE) & BS_TYPEMASK) == BS_DEFPUSHBUTTON; }, 2000ms))
       << "OK lost its default frame to the message box";
   EXPECT_EQ(Stored(), before);
-  // The boxes were emptied once the message box had gone: entries typed now
-  // after whatever each box holds are saved as they are, where anything left
-  // over would make the old one wrong, the two new ones differ, or another
-  // password be saved.
+  // The boxes are emptied once the message box has gone (the focus can be
+  // back in its box a moment before), and entries typed now after whatever
+  // each box holds are saved as they are, where anything left over would
+  // make the old one wrong, the two new ones differ, or another password be
+  // saved.
+  EXPECT_TRUE(WaitFor(
+      [&] { return TextLength(d.text1) + TextLength(d.text2) + TextLength(d.text3) == 0; },
+      3000ms))
+      << "the boxes still hold " << TextLength(d.text1) << ", " << TextLength(d.text2) << " and "
+      << TextLength(d.text3) << " characters";
   if (c.stored) ASSERT_NO_FATAL_FAILURE(Append(d, d.text1, 'O', c.stored));
   ASSERT_NO_FATAL_FAILURE(Append(d, d.text2, 'N', "fresh"));
   ASSERT_NO_FATAL_FAILURE(Append(d, d.text3, 'R', "fresh"));
