@@ -94,13 +94,20 @@ matrix_wait() {
     wait "${entry##*:}"; matrix_rc[${entry%%:*}]=$?
   done
 }
-desktop_matrix "" win32
+# The Wine 10 suite starts before the Wine 8 matrix, which waits for a
+# free slot on a machine with few cores: started after it, the suite was
+# the last thing running on two cores (its 17 minutes from the 13th on).
+root_ok=0
 if wait "$root_pid"; then
+  root_ok=1
   wine_suite wine10 bash scripts/wine10-root.sh run bash scripts/wine-suite.sh wine10
-  matrix_wait
-  desktop_matrix "wine10 " wine10 bash scripts/wine10-root.sh run
 else
   cat build/wine10-root.log; failed=1
+fi
+desktop_matrix "" win32
+if [ "$root_ok" = 1 ]; then
+  matrix_wait
+  desktop_matrix "wine10 " wine10 bash scripts/wine10-root.sh run
 fi
 for pid in "${suites[@]}"; do wait "$pid" || failed=1; done
 for pid in "${tails[@]}"; do wait "$pid" 2>/dev/null; done
