@@ -39,6 +39,8 @@ known=(
   "fvwm3 cover|under Wine 8 (Debian 12's fvwm3 1.0): the saver ends maximised in fvwm3's frame, 1014 x 740, and the screen's right and bottom edges, the panel's corner with them, stay uncovered: at every change of a window's position Wine 8 sends all its states, the full screen added and then the maximised state taken away, and fvwm3 1.0 ends the full screen on the latter and frames the window again; it passes under Wine 10"
   "mutter cover|the screen is not black but for the picture (mutter, compositing, showed the keyboard's one-pixel window at 0,0 although its shape is empty; the window is transparent now, and the row passed once and failed in two tries since)"
   "icewm password|in about one run of four the prompt that a key opens after the wrong password's box gets no key: icewm offers it the X focus, Wine gives the focus to the prompt's X window as told, and the X server keeps it on icewm's frame (no FocusIn comes); the keys typed reach no program"
+  "awesome screen-again|in some rounds the key typed once the prompt and its box went opens no prompt, also when typed only once the keyboard was back on the saver: no key reaches the terminal, the key is lost; seen in both tries of three runs, and in one run of two with the saver of the build before the prompt entered the topmost band again"
+  "icewm screen-again|the prompt that a key opens after the wrong password's box gets no key, as in the password row, and the wrong password typed into it brings no box: icewm offers it the X focus and the X server keeps the focus on icewm's frame; it was seen in both tries of a run, with the saver of the build before the prompt entered the topmost band again too"
   "mutter idle|a key typed 8 s into the prompt is lost (it reaches no program), seen in one run of three"
   "fvwm3 screen|under Wine 8 (Debian 12's fvwm3 1.0): the saver ends maximised in fvwm3's frame, 1014 x 740, and the screen's right and bottom edges, the panel's corner with them, stay uncovered: at every change of a window's position Wine 8 sends all its states, the full screen added and then the maximised state taken away, and fvwm3 1.0 ends the full screen on the latter and frames the window again; it passes under Wine 10 (seen in about one run of two)"
   "i3 screen|the prompt takes the keys but is never shown: i3 maps no floating window over a full-screen one unless it is transient for it, and Wine makes a window transient only for its owner; with the prompt owned by the saver, i3 no longer keeps the saver over the screen (92 % of it lit) and seven cases of the attack table and the prompt fail without a manager"
@@ -121,14 +123,16 @@ x_windows_up() {
   return 1
 }
 
-# x_wait_focus_on_ours [seconds, 5]: waits until the X focus is on a window
-# of the saver's that the manager handles (the prompt, its box).
+# x_wait_focus_on_ours [seconds, 5] [any]: waits until the X focus is on a
+# window of the saver's that the manager handles (the prompt, its box), or,
+# with "any", on any of its windows.
 x_wait_focus_on_ours() {
   local focus
   for _ in $(seq 1 $((${1:-5} * 10))); do
     focus=$(xdotool getwindowfocus 2>/dev/null)
     [ -n "$focus" ] && xdotool search --classname 'zimro.scr' 2>/dev/null | grep -qx "$focus" &&
-      xwininfo -id "$focus" 2>/dev/null | grep -q 'Override Redirect State: no' && return 0
+      { [ "${2:-}" = any ] || xwininfo -id "$focus" 2>/dev/null | grep -q 'Override Redirect State: no'; } &&
+      return 0
     sleep 0.1
   done
   return 1
@@ -189,7 +193,7 @@ x_look_at_prompt() {
 # x_screen [again]: the saver with the prompt that a key opens, as the X
 # server shows it (x_look_at_prompt). With "again", the prompts looked at
 # are those a key opens after a wrong password, its box and Enter on the
-# box, three times over: a window manager may treat a window that comes
+# box, five times over: a window manager may treat a window that comes
 # then otherwise than the first (fluxbox, when it gave the saver its focus
 # as the box went, which it does in some runs only, puts the new prompt
 # under the saver).
@@ -206,7 +210,7 @@ x_screen() {
     if [ -z "$again" ]; then
       x_look_at_prompt || ok=0
     else
-      for round in 1 2 3; do
+      for round in 1 2 3 4 5; do
         x_windows_up 1 || { echo "screen: round $round: no prompt after a key"; ok=0; break; }
         xdotool type --delay 50 Y
         xdotool key Return
@@ -216,6 +220,9 @@ x_screen() {
         xdotool key Return
         x_windows_up 0 ||
           { echo "screen: round $round: the prompt and its box did not go after Enter on the box"; ok=0; break; }
+        # The next key once the keyboard is back on the saver (its window
+        # of one pixel holds it): the moment before is no one's.
+        x_wait_focus_on_ours 2 any
         xdotool key space
         x_look_at_prompt || { echo "screen: round $round"; ok=0; break; }
       done
