@@ -2,6 +2,8 @@
 
 namespace forms {
 
+MessageHook::MessageHook() = default;
+
 void MessageHook::SetWindow(HWND window) {
   if (window != Window()) Join(window);  // a null window only leaves
 }

@@ -23,7 +23,10 @@ enum class Delivery {
 
 class MessageHook : private WindowLayer {
  public:
-  MessageHook() = default;
+  // Out of line: inline, once a second form held two hooks, MinGW GCC 12's
+  // link-time optimisation of the 64-bit program stopped with an internal
+  // error (binds_to_current_def_p, in dead store elimination).
+  MessageHook();
 
   // Starts watching `window` (null: none), after leaving the window watched
   // before. The window must belong to the calling thread.

@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "forms/msgbox.h"
+#include "forms/system_messages.h"
 #include "forms/system_colors.h"
 #include "forms/x_focus.h"
 #include "password/gate.h"
@@ -46,7 +47,21 @@ FrmSaver::FrmSaver()
                {.border = forms::PictureBorder::FixedSingle,
                 .bitmapResource = IDB_SAVER,
                 .autoSize = true}),
-      tmrSaver(*this, 1, true, [this] { tmrSaver_Timer(); }) {}
+      tmrSaver(*this, 1, true, [this] { tmrSaver_Timer(); }) {
+  offerWatch_.Subscribe(WM_MOUSEACTIVATE, true);
+  offerWatch_.onMessage = [this](UINT, WPARAM, LPARAM lParam) {
+    // No window of ours has a menu bar; another program can send the same,
+    // and only the thread's own sending counts.
+    if (LOWORD(lParam) == HTMENU && HIWORD(lParam) == WM_LBUTTONDOWN &&
+        !forms::SentByAnotherThread())
+      offered_ = true;
+  };
+  boxWatch_.Subscribe(WM_ENABLE, true);
+  boxWatch_.onMessage = [this](UINT, WPARAM enabled, LPARAM) {
+    if (enabled || !PromptUp()) return;
+    if (HWND box = forms::OpenMessageBox(*prompt_)) WatchForOffer(box);
+  };
+}
 
 FrmSaver::~FrmSaver() = default;
 
@@ -247,6 +262,11 @@ bool FrmSaver::KeepCursorBare() const {
 bool FrmSaver::Form_SetCursor() { return KeepCursorBare(); }
 
 bool FrmSaver::Form_Filter(const forms::WindowMessage& m, LRESULT& result) {
+  // The prompt disables the saver just before it shows.
+  if (m.msg == WM_ENABLE && !m.wParam && PromptUp() && prompt_->hwnd() != boxWatch_.Window()) {
+    boxWatch_.SetWindow(prompt_->hwnd());
+    WatchForOffer(prompt_->hwnd());
+  }
   return covering_ && IsLoaded() &&
          GuardMessage(hwnd(), m.msg, m.wParam, m.lParam, monitor_, PromptUp(), result);
 }
@@ -393,6 +413,7 @@ void FrmSaver::LookAfterCover() {
     // above them again. (It is the top of the system's order already, so
     // nothing moves where nothing had.)
     RaiseTopmost(answering);
+    ReenterUnoffered(answering, now);
   }
   if (lookAtOrder) KeepOnTop(answering);
   // A window of ours hidden by someone else hands the activation to the next
@@ -400,6 +421,29 @@ void FrmSaver::LookAfterCover() {
   // says when it got it: asking the system for its foreground window would
   // cost a request to Wine's server at every look.
   if (forms::CarrierActivatedAside()) RetakeKeyboard();
+}
+
+void FrmSaver::WatchForOffer(HWND window) {
+  offerWatch_.SetWindow(window);
+  watchedSince_ = GetTickCount();
+  offered_ = reentered_ = false;
+}
+
+// A window manager that keeps the focus on the saver's full-screen window
+// may refuse a new window of ours the focus, put it at the bottom of its
+// layer, under the saver, and raise it at the program's asking no more
+// (fluxbox does, while the saver has the focus); it still puts a window that
+// enters its topmost layer at the top of it. A window the manager took
+// leaves the focus to it: only one that was not offered the focus a moment
+// after it came up enters the topmost band again, once.
+void FrmSaver::ReenterUnoffered(HWND answering, unsigned long now) {
+  // The prompt again, once its box went.
+  if (offerWatch_.Window() != answering) WatchForOffer(answering);
+  constexpr unsigned long kOfferWaitMs = 300;
+  if (offered_ || reentered_ || now - watchedSince_ < kOfferWaitMs) return;
+  reentered_ = true;
+  SetWindowPos(answering, HWND_NOTOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+  RaiseTopmost(answering);
 }
 
 HWND FrmSaver::AnsweringWindow() const {

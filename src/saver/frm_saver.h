@@ -6,6 +6,7 @@
 #include "forms/sprite.h"
 #include "forms/timer.h"
 #include "forms/form.h"
+#include "forms/message_hook.h"
 #include "forms/sprite.h"
 #include "saver/pointer_rule.h"
 #include "startup/pixel_rect.h"
@@ -95,6 +96,12 @@ class FrmSaver : public forms::Form {
   // the topmost band, when another program's window is above them or the
   // answering window is not on top; `always`, whether or not they are.
   void KeepOnTop(HWND answering, bool always = false);
+  // Watches a window that waits for the user, from before it shows, for the
+  // window manager's offer of the focus.
+  void WatchForOffer(HWND window);
+  // Puts the answering window into the topmost band again, once, when the
+  // window manager has not offered it the focus a moment after it came up.
+  void ReenterUnoffered(HWND answering, unsigned long now);
 
  private:
   PointerRecord lastMouse_;  // LastMouseX, LastMouseY
@@ -113,6 +120,16 @@ class FrmSaver : public forms::Form {
   PixelRect monitor_{};
   std::vector<std::unique_ptr<MonitorCover>> covers_;
   std::vector<std::unique_ptr<MonitorCover>> strips_;  // while the prompt is up
+  // The window that waits for the user, watched for the window manager's
+  // offer of the focus (Wine asks the window whether it wants it as for a
+  // click on its menu bar); the prompt, watched for its box, which disables
+  // it just before it shows; since when, whether it was offered the focus,
+  // and whether it was put into the topmost band again.
+  forms::MessageHook offerWatch_;
+  forms::MessageHook boxWatch_;
+  unsigned long watchedSince_ = 0;
+  bool offered_ = false;
+  bool reentered_ = false;
 };
 
 // What every end of a saver run undoes: the cursor back, the activation

@@ -41,6 +41,8 @@ known=(
   "fvwm3 cover|under Wine 8 (Debian 12's fvwm3 1.0): the saver ends maximised in fvwm3's frame, 1014 x 740, and the screen's right and bottom edges, the panel's corner with them, stay uncovered: at every change of a window's position Wine 8 sends all its states, the full screen added and then the maximised state taken away, and fvwm3 1.0 ends the full screen on the latter and frames the window again; it passes under Wine 10"
   "mutter cover|the screen is not black but for the picture (mutter, compositing, showed the keyboard's one-pixel window at 0,0 although its shape is empty; the window is transparent now, and the row passed once and failed in two tries since)"
   "icewm password|under Wine 8, in 4 of 4 runs by hand and in each of the last five full runs: the prompt that a key opens after the wrong password's box gets no key: when the box goes icewm puts the X focus on a window of its own, then offers it to the new prompt, and the X server does not move it on Wine's request made with the time of that offer (a trace shows the request and no FocusIn after it; the focus stays on icewm's window); the keys typed reach no program"
+  "awesome screen-again|in some rounds the key typed once the prompt and its box went opens no prompt, also when typed only once the keyboard was back on the saver: no key reaches the terminal, the key is lost; seen in both tries of three runs, and in one run of two with the saver of the build before the prompt entered the topmost band again"
+  "icewm screen-again|the prompt that a key opens after the wrong password's box gets no key, as in the password row, and the wrong password typed into it brings no box: icewm offers it the X focus and the X server keeps the focus on icewm's frame; it was seen in both tries of a run, with the saver of the build before the prompt entered the topmost band again too"
   "fvwm3 screen|under Wine 8 (Debian 12's fvwm3 1.0): the saver ends maximised in fvwm3's frame, 1014 x 740, and the screen's right and bottom edges, the panel's corner with them, stay uncovered: at every change of a window's position Wine 8 sends all its states, the full screen added and then the maximised state taken away, and fvwm3 1.0 ends the full screen on the latter and frames the window again; it passes under Wine 10 (seen in about one run of two)"
   "i3 screen|the prompt takes the keys but is never shown: i3 maps no floating window over a full-screen one unless it is transient for it, and Wine makes a window transient only for its owner; with the prompt owned by the saver, i3 no longer keeps the saver over the screen (92 % of it lit) and seven cases of the attack table and the prompt fail without a manager"
   "awesome firstkeys|a key typed in the first 15 ms or so after the prompt shows is lost, in most runs under Wine 8 and in some under Wine 10 (the X server's record of a run shows it delivered to no program): awesome puts the X focus on a window of its own as it hands it to the new prompt, which under Wine takes the focus only when asked, and a key pressed before Wine's answer reaches the X server (2 to 11 ms later) goes nowhere; with the prompt taking the focus itself (Wine's per-program UseTakeFocus set to N) all 28 cases of four runs of the row passed"
@@ -105,11 +107,103 @@ x_top_frame() {
   echo "$w"
 }
 
-# x_screen: the saver with its prompt up, as the X server shows it (what
-# Wine captures of the screen is only its own windows): no pixel but black
-# outside the picture (400 x 119 and its border) and the prompt's frame.
+# x_windows_up <count> [seconds, 5]: whether, within the time, the saver has
+# that many windows up besides its own (the prompt, its box), counted as the
+# windows the manager handles: the saver's other windows carry the keyboard
+# or lie over a panel's strip and are unmanaged (override-redirect).
+x_windows_up() {
+  local window n
+  for _ in $(seq 1 $((${2:-5} * 10))); do
+    n=0
+    for window in $(xdotool search --onlyvisible --classname 'zimro.scr' 2>/dev/null); do
+      [ "$(xdotool getwindowname "$window" 2>/dev/null)" = "Screen Saver Main Form" ] && continue
+      xwininfo -id "$window" | grep -q 'Override Redirect State: no' && n=$((n + 1))
+    done
+    [ "$n" -eq "$1" ] && return 0
+    sleep 0.1
+  done
+  return 1
+}
+
+# x_wait_focus_on_ours [seconds, 5] [any]: waits until the X focus is on a
+# window of the saver's that the manager handles (the prompt, its box), or,
+# with "any", on any of its windows.
+x_wait_focus_on_ours() {
+  local focus
+  for _ in $(seq 1 $((${1:-5} * 10))); do
+    focus=$(xdotool getwindowfocus 2>/dev/null)
+    [ -n "$focus" ] && xdotool search --classname 'zimro.scr' 2>/dev/null | grep -qx "$focus" &&
+      { [ "${2:-}" = any ] || xwininfo -id "$focus" 2>/dev/null | grep -q 'Override Redirect State: no'; } &&
+      return 0
+    sleep 0.1
+  done
+  return 1
+}
+
+# x_look_at_prompt: whether the screen, as the X server shows it (what Wine
+# captures of the screen is only its own windows), a moment after a prompt
+# opened, is black but for the picture (400 x 119 and its border) and the
+# prompt's frame, with the prompt shown; says what is wrong otherwise.
+x_look_at_prompt() {
+  local shot=$work/screen.png prompt area=$((402 * 121)) lit w h ok=1
+  sleep 1.5
+  # The prompt's frame, as the manager drew it, is allowed. The prompt is
+  # the program's one managed window besides the saver: the windows that
+  # carry the keyboard or lie over a panel's strip are unmanaged
+  # (override-redirect), and black or one pixel.
+  local prompts=()
+  for prompt in $(xdotool search --onlyvisible --classname 'zimro.scr' 2>/dev/null); do
+    [ "$(xdotool getwindowname "$prompt" 2>/dev/null)" = "Screen Saver Main Form" ] && continue
+    xwininfo -id "$prompt" | grep -q 'Override Redirect State: no' && prompts+=("$prompt")
+    prompt=$(x_top_frame "$prompt")
+    w=$(xwininfo -id "$prompt" | sed -n 's/.*Width: *//p')
+    h=$(xwininfo -id "$prompt" | sed -n 's/.*Height: *//p')
+    [ "$((w * h))" -gt 1 ] && area=$((area + w * h))
+  done
+  import -window root "$shot"
+  lit=$(convert "$shot" -fill white +opaque black -fill black -opaque black -format '%[fx:int(mean*w*h+0.5)]' info:)
+  if [ "$lit" -gt "$area" ]; then
+    echo "screen: $lit pixels not black, at most $area allowed (the picture and the prompt)"; ok=0
+    cp "$shot" "$work/screen-lit.png"
+    echo "screen: the shot is $work/screen-lit.png; the windows then:"
+    xwininfo -root -children | grep -E '^ +0x' | head -n 20
+  fi
+  # A prompt behind the saver takes the keys unseen: where it is, the
+  # screen shows its face (grey and white), not the saver's black. A
+  # compositing manager may show it a moment late: looked at again for up
+  # to 5 s.
+  if [ "${#prompts[@]}" -eq 0 ]; then echo "screen: no prompt window"; ok=0; fi
+  local x y share shown=0 why
+  for _ in $(seq 1 10); do
+    shown=1
+    for prompt in "${prompts[@]}"; do
+      x=$(xwininfo -id "$prompt" | sed -n 's/.*Absolute upper-left X: *//p')
+      y=$(xwininfo -id "$prompt" | sed -n 's/.*Absolute upper-left Y: *//p')
+      w=$(xwininfo -id "$prompt" | sed -n 's/.*Width: *//p')
+      h=$(xwininfo -id "$prompt" | sed -n 's/.*Height: *//p')
+      share=$(convert "$shot" -crop "${w}x${h}+${x}+${y}" +repage -fill white +opaque black \
+              -format '%[fx:int(mean*100+0.5)]' info:)
+      if [ "$share" -lt 50 ]; then
+        why="the prompt (${w}x${h} at $x,$y) is not shown: $share% of it is lit"; shown=0
+      fi
+    done
+    [ "$shown" = 1 ] && break
+    sleep 0.5
+    import -window root "$shot"
+  done
+  if [ "${#prompts[@]}" -gt 0 ] && [ "$shown" = 0 ]; then echo "screen: $why"; ok=0; fi
+  [ "$ok" = 1 ]
+}
+
+# x_screen [again]: the saver with the prompt that a key opens, as the X
+# server shows it (x_look_at_prompt). With "again", the prompts looked at
+# are those a key opens after a wrong password, its box and Enter on the
+# box, five times over: a window manager may treat a window that comes
+# then otherwise than the first (fluxbox, when it gave the saver its focus
+# as the box went, which it does in some runs only, puts the new prompt
+# under the saver).
 x_screen() {
-  local pid shot=$work/screen.png prompt area=$((402 * 121)) lit w h
+  local pid again=${1:-} round
   wine reg add 'HKCU\Software\Vandrel\Zimro Screen Saver' /v Password /t REG_SZ /d X /f </dev/null >/dev/null 2>&1
   wine reg add 'HKCU\Control Panel\Desktop' /v ScreenSaveUsePassword /t REG_SZ /d 1 /f </dev/null >/dev/null 2>&1
   wine "$scr" /s </dev/null >/dev/null 2>&1 &
@@ -118,52 +212,26 @@ x_screen() {
   if x_wait_window '^Screen Saver Main Form$' 20 >/dev/null; then
     sleep 1
     xdotool key space
-    sleep 1.5
-    # The prompt's frame, as the manager drew it, is allowed. The prompt is
-    # the program's one managed window besides the saver: the windows that
-    # carry the keyboard or lie over a panel's strip are unmanaged
-    # (override-redirect), and black or one pixel.
-    local prompts=()
-    for prompt in $(xdotool search --onlyvisible --classname 'zimro.scr' 2>/dev/null); do
-      [ "$(xdotool getwindowname "$prompt" 2>/dev/null)" = "Screen Saver Main Form" ] && continue
-      xwininfo -id "$prompt" | grep -q 'Override Redirect State: no' && prompts+=("$prompt")
-      prompt=$(x_top_frame "$prompt")
-      w=$(xwininfo -id "$prompt" | sed -n 's/.*Width: *//p')
-      h=$(xwininfo -id "$prompt" | sed -n 's/.*Height: *//p')
-      [ "$((w * h))" -gt 1 ] && area=$((area + w * h))
-    done
-    import -window root "$shot"
-    lit=$(convert "$shot" -fill white +opaque black -fill black -opaque black -format '%[fx:int(mean*w*h+0.5)]' info:)
-    if [ "$lit" -gt "$area" ]; then
-      echo "screen: $lit pixels not black, at most $area allowed (the picture and the prompt)"; ok=0
-      cp "$shot" "$work/screen-lit.png"
-      echo "screen: the shot is $work/screen-lit.png; the windows then:"
-      xwininfo -root -children | grep -E '^ +0x' | head -n 20
-    fi
-    # A prompt behind the saver takes the keys unseen: where it is, the
-    # screen shows its face (grey and white), not the saver's black. A
-    # compositing manager may show it a moment late: looked at again for up
-    # to 5 s.
-    if [ "${#prompts[@]}" -eq 0 ]; then echo "screen: no prompt window"; ok=0; fi
-    local x y share shown=0 why
-    for _ in $(seq 1 10); do
-      shown=1
-      for prompt in "${prompts[@]}"; do
-        x=$(xwininfo -id "$prompt" | sed -n 's/.*Absolute upper-left X: *//p')
-        y=$(xwininfo -id "$prompt" | sed -n 's/.*Absolute upper-left Y: *//p')
-        w=$(xwininfo -id "$prompt" | sed -n 's/.*Width: *//p')
-        h=$(xwininfo -id "$prompt" | sed -n 's/.*Height: *//p')
-        share=$(convert "$shot" -crop "${w}x${h}+${x}+${y}" +repage -fill white +opaque black \
-                -format '%[fx:int(mean*100+0.5)]' info:)
-        if [ "$share" -lt 50 ]; then
-          why="the prompt (${w}x${h} at $x,$y) is not shown: $share% of it is lit"; shown=0
-        fi
+    if [ -z "$again" ]; then
+      x_look_at_prompt || ok=0
+    else
+      for round in 1 2 3 4 5; do
+        x_windows_up 1 || { echo "screen: round $round: no prompt after a key"; ok=0; break; }
+        xdotool type --delay 50 Y
+        xdotool key Return
+        x_windows_up 2 || { echo "screen: round $round: no box after a wrong password"; ok=0; break; }
+        # Enter once the box has the keyboard, as a user would see it.
+        x_wait_focus_on_ours 2
+        xdotool key Return
+        x_windows_up 0 ||
+          { echo "screen: round $round: the prompt and its box did not go after Enter on the box"; ok=0; break; }
+        # The next key once the keyboard is back on the saver (its window
+        # of one pixel holds it): the moment before is no one's.
+        x_wait_focus_on_ours 2 any
+        xdotool key space
+        x_look_at_prompt || { echo "screen: round $round"; ok=0; break; }
       done
-      [ "$shown" = 1 ] && break
-      sleep 0.5
-      import -window root "$shot"
-    done
-    if [ "${#prompts[@]}" -gt 0 ] && [ "$shown" = 0 ]; then echo "screen: $why"; ok=0; fi
+    fi
   else
     echo "screen: no saver window"; ok=0
   fi
@@ -172,7 +240,8 @@ x_screen() {
   wine reg delete 'HKCU\Control Panel\Desktop' /v ScreenSaveUsePassword /f </dev/null >/dev/null 2>&1
   [ "$ok" = 1 ]
 }
-[ -n "$scr" ] && rows+=("screen x_screen")
+x_screen_again() { x_screen again; }
+[ -n "$scr" ] && rows+=("screen x_screen" "screen-again x_screen_again")
 
 status=0
 if [ -z "$terminal" ]; then echo "$label: FAILED, no terminal"; exit 1; fi
@@ -184,8 +253,8 @@ run_row() {
   leaked=""
   if ! focus_terminal; then rc=focus; return; fi
   before=$(stat -c %s "$keys")
-  if [ "$2" = x_screen ]; then
-    x_screen >"$work/$wm-$1.log" 2>&1; rc=$?
+  if [[ $2 = x_* ]]; then
+    "$2" >"$work/$wm-$1.log" 2>&1; rc=$?
   else
     run_cases "$wm-$1" "$2" 1 >"$work/$1.summary"; rc=$?
   fi
