@@ -121,6 +121,23 @@ void TakeXFocus(bool windowWent) {
 void TakeXFocusBeforeGoing(HWND window) {
   if (!RunningOnWine() || !window || GetActiveWindow() != window) return;
   Take(true);
+  if (!managerSeen) return;
+  // A manager that passes the focus of the window that goes (xfwm4 does,
+  // to another program's window) dates its request with the last event it
+  // read, and the X server ignores a request dated before the focus's last
+  // change. The take above made the manager see the window lose the focus,
+  // and its answer (the properties it changes then) moved its time on: the
+  // focus is taken again once it has answered and the thread's own time has
+  // caught up with it, so that the last change is dated after anything the
+  // manager read before the window goes, and its passing the focus on is
+  // ignored. Wine dates with a clock of its own, a few milliseconds behind
+  // the server's, and flushes its requests as the thread waits.
+  constexpr DWORD kAnswerMs = 40, kEveryMs = 2;
+  const DWORD end = GetTickCount() + kAnswerMs;
+  for (DWORD now = GetTickCount(); static_cast<LONG>(end - now) > 0; now = GetTickCount()) {
+    MsgWaitForMultipleObjects(0, nullptr, FALSE, kEveryMs, QS_ALLINPUT);
+    Take(true);
+  }
 }
 
 void HoldXFocusAWhile() {
