@@ -18,8 +18,10 @@ trap 'wine_env_stop; rm -rf "$WINEPREFIX"' EXIT
 # The cases, each in a process of its own, by the keyboard alone: "/a"
 # typing the old password and a new one twice, then Escape; "/a" centred on
 # the screen and closed by Escape; "/c" closed by Enter; the cover; a key, a
-# wrong password, its box, Enter, a key and the right one; and the idle
-# close followed by a key and the right password.
+# wrong password, its box, Enter, a key and the right one; the idle close
+# followed by a key and the right password; and a key typed at once after
+# the prompt went, by Escape or after a wrong password's box (a manager
+# passes the focus of a window that goes to a window of its choosing).
 rows=(
   "change-password Way/WaysOut.EndTheProgramWithoutWriting/Escape"
   "placement       Handle/NoHost.CentresOnTheScreen/NoHandle"
@@ -27,6 +29,7 @@ rows=(
   "cover           SaverRun.CoversTheScreenTopmostBlackWithThePictureAndHidesTheCursor"
   "password        Passwords/Answer.RightOneClosesTheSaverWrongOneKeepsItRunning/ShorterByOne"
   "idle            PasswordRun.IdlePromptClosesThirtySecondsAfterTheLastChange"
+  "quick-keys      PromptGoes/QuickKeys.AKeyTypedAtOnceAfterThePromptWentAsksAgain/*"
 )
 
 # Rows that still fail, "manager row" ("*" for every manager), with what
@@ -39,6 +42,7 @@ known=(
   "fvwm3 cover|under Wine 8 (Debian 12's fvwm3 1.0): the saver ends maximised in fvwm3's frame, 1014 x 740, and the screen's right and bottom edges, the panel's corner with them, stay uncovered: at every change of a window's position Wine 8 sends all its states, the full screen added and then the maximised state taken away, and fvwm3 1.0 ends the full screen on the latter and frames the window again; it passes under Wine 10"
   "mutter cover|the screen is not black but for the picture (mutter, compositing, showed the keyboard's one-pixel window at 0,0 although its shape is empty; the window is transparent now, and the row passed once and failed in two tries since)"
   "icewm password|in about one run of four the prompt that a key opens after the wrong password's box gets no key: icewm offers it the X focus, Wine gives the focus to the prompt's X window as told, and the X server keeps it on icewm's frame (no FocusIn comes); the keys typed reach no program"
+  "icewm quick-keys|under Wine 8, after a wrong password's box, the prompt that the next key opens gets none of the keys typed into it, so no box comes: the X focus stays on icewm's own window (IceTopWin) and the keys reach no program, as in the password row (seen in every one of eight runs, three of them with the program as it was before this row came in); under Wine 10 a key typed at once after the prompt went was lost once in two runs (it reached no program)"
   "mutter idle|a key typed 8 s into the prompt is lost (it reaches no program), seen in one run of three"
   "fvwm3 screen|under Wine 8 (Debian 12's fvwm3 1.0): the saver ends maximised in fvwm3's frame, 1014 x 740, and the screen's right and bottom edges, the panel's corner with them, stay uncovered: at every change of a window's position Wine 8 sends all its states, the full screen added and then the maximised state taken away, and fvwm3 1.0 ends the full screen on the latter and frames the window again; it passes under Wine 10 (seen in about one run of two)"
   "i3 screen|the prompt takes the keys but is never shown: i3 maps no floating window over a full-screen one unless it is transient for it, and Wine makes a window transient only for its owner; with the prompt owned by the saver, i3 no longer keeps the saver over the screen (92 % of it lit) and seven cases of the attack table and the prompt fail without a manager"
