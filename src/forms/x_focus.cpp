@@ -73,7 +73,8 @@ HWND MakeCarrier() {
 }
 
 // `dateNow`: with a message of the thread's own taken first (below).
-void Take(bool dateNow = false) {
+// `giveBack`: the activation and the focus go back where they were.
+void Take(bool dateNow = false, bool giveBack = true) {
   if (!std::exchange(carrierTried, true)) carrier = MakeCarrier();
   if (!carrier || GetWindowThreadProcessId(carrier, nullptr) != GetCurrentThreadId()) return;
   // Only the way to a window that has the activation: the carrier must not
@@ -99,6 +100,10 @@ void Take(bool dateNow = false) {
   taking = true;
   if (focus == carrier) SetFocus(nullptr);
   SetFocus(carrier);
+  if (!giveBack) {
+    taking = false;
+    return;
+  }
   // The activation goes back, and the focus to the control that had it.
   SetActiveWindow(active);
   if (GetActiveWindow() == carrier) SetForegroundWindow(active);
@@ -121,6 +126,27 @@ void TakeXFocus(bool windowWent) {
 void TakeXFocusBeforeGoing(HWND window) {
   if (!RunningOnWine() || !window || GetActiveWindow() != window) return;
   Take(true);
+  if (!managerSeen) return;
+  // A manager that passes the focus of the window that goes (xfwm4 does,
+  // to another program's window) dates its request with the last event it
+  // read, and the X server ignores a request dated before the focus's last
+  // change. The take above made the manager see the window lose the focus,
+  // and its answer (the properties it changes then) moved its time on: the
+  // focus is taken again once it has answered and the thread's own time has
+  // caught up with it, so that the last change is dated after anything the
+  // manager read before the window goes, and its passing the focus on is
+  // ignored. Wine dates with a clock of its own, some milliseconds behind
+  // the server's, and reads the manager's answer as the thread waits. The
+  // window then goes without the activation: given back to it, Wine put the
+  // X focus on the window's own X window again under fvwm3, and fvwm3,
+  // seeing the focused window go, handed the focus to another program
+  // (dated now, which no take of ours can outdate). Whoever opened the
+  // window takes the activation from the carrier once it went.
+  constexpr DWORD kAnswerMs = 40;
+  const DWORD end = GetTickCount() + kAnswerMs;
+  for (DWORD now = GetTickCount(); static_cast<LONG>(end - now) > 0; now = GetTickCount())
+    MsgWaitForMultipleObjects(0, nullptr, FALSE, end - now, QS_ALLINPUT);
+  Take(true, false);
 }
 
 void HoldXFocusAWhile() {

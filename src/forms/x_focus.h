@@ -26,7 +26,11 @@ void KeepXFocus();
 // active window. Destroyed with the X focus, the window leaves the focus to
 // the X server and then to the window manager, which hands it to a window
 // of its choosing, another program's at times (openbox, after a message
-// box): the keys typed next would go there.
+// box): the keys typed next would go there. Where a window manager ever
+// offered a window of ours the focus, it waits about 40 ms for the
+// manager's answer and takes the focus once more, dated after it, leaving
+// the activation with the carrier: whoever opened the window gives it the
+// keyboard back (GiveKeyboard) once it went.
 void TakeXFocusBeforeGoing(HWND window);
 
 // After a window of ours went: holds the X focus for a moment, taking it

@@ -19,8 +19,10 @@ trap 'wine_env_stop; rm -rf "$WINEPREFIX"' EXIT
 # typing the old password and a new one twice, then Escape; "/a" centred on
 # the screen and closed by Escape; "/c" closed by Enter; the cover; a key, a
 # wrong password, its box, Enter, a key and the right one; the right
-# password typed from 0 to 180 ms after a key opened the prompt; and the
-# idle close followed by a key and the right password.
+# password typed from 0 to 180 ms after a key opened the prompt; the idle
+# close followed by a key and the right password; and a key typed at once
+# after the prompt went, by Escape or after a wrong password's box (a
+# manager passes the focus of a window that goes to a window of its choosing).
 rows=(
   "change-password Way/WaysOut.EndTheProgramWithoutWriting/Escape"
   "placement       Handle/NoHost.CentresOnTheScreen/NoHandle"
@@ -29,6 +31,7 @@ rows=(
   "password        Passwords/Answer.RightOneClosesTheSaverWrongOneKeepsItRunning/ShorterByOne"
   "firstkeys       PromptOpens/FirstKeys.*"
   "idle            PasswordRun.IdlePromptClosesThirtySecondsAfterTheLastChange"
+  "quick-keys      PromptGoes/QuickKeys.AKeyTypedAtOnceAfterThePromptWentAsksAgain/*"
 )
 
 # Rows that still fail, "manager row" ("*" for every manager), with what
@@ -43,6 +46,7 @@ known=(
   "icewm password|under Wine 8, in 4 of 4 runs by hand and in each of the last five full runs: the prompt that a key opens after the wrong password's box gets no key: when the box goes icewm puts the X focus on a window of its own, then offers it to the new prompt, and the X server does not move it on Wine's request made with the time of that offer (a trace shows the request and no FocusIn after it; the focus stays on icewm's window); the keys typed reach no program"
   "awesome screen-again|in some rounds the key typed once the prompt and its box went opens no prompt, also when typed only once the keyboard was back on the saver: no key reaches the terminal, the key is lost; seen in both tries of three runs, and in one run of two with the saver of the build before the prompt entered the topmost band again"
   "icewm screen-again|the prompt that a key opens after the wrong password's box gets no key, as in the password row, and the wrong password typed into it brings no box: icewm offers it the X focus and the X server keeps the focus on icewm's frame; it was seen in both tries of a run, with the saver of the build before the prompt entered the topmost band again too"
+  "icewm quick-keys|under Wine 8, after a wrong password's box, the prompt that the next key opens gets none of the keys typed into it, so no box comes: the X focus stays on icewm's own window (IceTopWin) and the keys reach no program, as in the password row (seen in every one of eight runs, three of them with the program as it was before this row came in); under Wine 10 a key typed at once after the prompt went was lost once in two runs (it reached no program)"
   "fvwm3 screen|under Wine 8 (Debian 12's fvwm3 1.0): the saver ends maximised in fvwm3's frame, 1014 x 740, and the screen's right and bottom edges, the panel's corner with them, stay uncovered: at every change of a window's position Wine 8 sends all its states, the full screen added and then the maximised state taken away, and fvwm3 1.0 ends the full screen on the latter and frames the window again; it passes under Wine 10 (seen in about one run of two)"
   "i3 screen|the prompt takes the keys but is never shown: i3 maps no floating window over a full-screen one unless it is transient for it, and Wine makes a window transient only for its owner; with the prompt owned by the saver, i3 no longer keeps the saver over the screen (92 % of it lit) and seven cases of the attack table and the prompt fail without a manager"
   "awesome firstkeys|a key typed in the first 15 ms or so after the prompt shows is lost, in most runs under Wine 8 and in some under Wine 10 (the X server's record of a run shows it delivered to no program): awesome puts the X focus on a window of its own as it hands it to the new prompt, which under Wine takes the focus only when asked, and a key pressed before Wine's answer reaches the X server (2 to 11 ms later) goes nowhere; with the prompt taking the focus itself (Wine's per-program UseTakeFocus set to N) all 28 cases of four runs of the row passed"
