@@ -135,8 +135,10 @@ TEST_P(FaultInjection, EndsInADefinedState) {
     case Outcome::KeepsMoving: {
       ASSERT_TRUE(WaitFor([&] { return child.ReadLog().FaultFired(); }, kInputMs))
           << "the call was never made: the row names no real call";
-      const std::optional<RECT> first = LitBounds();
-      ASSERT_TRUE(first) << "no picture on the screen";
+      // The first move can come before the first paint has shown the picture.
+      std::optional<RECT> first;
+      ASSERT_TRUE(WaitFor([&] { return (first = LitBounds()).has_value(); }, kInputMs))
+          << "no picture on the screen";
       // Farther than a pixel or two that a broken copy could change.
       EXPECT_TRUE(WaitFor(
           [&] {
