@@ -47,7 +47,7 @@ count() {
   fi
 }
 
-summary=() total=0 bad=0 unfinished=() status=0
+summary=() recap=() total=0 bad=0 unfinished=() status=0
 for (( s = 0; s < ${#suites[@]}; s += 2 )); do
   name=${suites[s]} log=${suites[s + 1]}
   text=$(cat "$log" 2>/dev/null)
@@ -80,7 +80,7 @@ for (( s = 0; s < ${#suites[@]}; s += 2 )); do
   fi
   [ "$sb" -gt 0 ] && status=1
   total=$((total + sn)) bad=$((bad + sb))
-  for t in "${names[@]}"; do summary+=("  [$name] failed: $t"); done
+  for t in "${names[@]}"; do summary+=("  [$name] failed: $t"); recap+=("[$name] $t"); done
 done
 
 # Each manager's rows count in the closing line; a manager whose script
@@ -98,11 +98,21 @@ for (( d = 0; d < ${#desktops[@]}; d += 3 )); do
   summary+=("desktop $name: $ok rows passed, $rows_bad failed, $known known to fail")
   mapfile -t rows < <(grep -E ': (FAILED|KNOWN FAILURE|passed on the second try)' "$log" 2>/dev/null)
   for r in "${rows[@]}"; do summary+=("  [$name] $r"); done
+  mapfile -t rows < <(grep -E ': FAILED' "$log" 2>/dev/null)
+  for r in "${rows[@]}"; do recap+=("[desktop $name] $r"); done
+  [ "$rc" -ne 0 ] && [ ${#rows[@]} -eq 0 ] &&
+    recap+=("[desktop $name] its script exited with $rc, no row failed")
 done
 
-# One closing line for the whole run, from the suites' own counts.
+# One closing line for the whole run, from the suites' own counts. What
+# failed is named once more just above it, since a long summary's tail is
+# often all of a log that is kept.
 total=$((total + desk_ok + desk_bad)) bad=$((bad + desk_bad))
 [ ${#summary[@]} -gt 0 ] && printf '%s\n' "${summary[@]}"
+if [ ${#recap[@]} -gt 0 ]; then
+  echo "What failed:"
+  printf '  %s\n' "${recap[@]}"
+fi
 ended=
 if [ ${#unfinished[@]} -gt 0 ]; then
   status=1

@@ -68,7 +68,8 @@ write_logs() {
         { failed 1 1 B.One 'Failed    1.02 sec'; closing 0 1; } | mark 2/2; } >"$dir/b.log"
       printf 'openbox cover: passed\nopenbox idle: passed on the second try; the first failed: no prompt\n' >"$dir/openbox.log"
       printf 'i3 cover: passed\ni3 change-password: KNOWN FAILURE, Alt+R\n' >"$dir/i3.log"
-      printf 'xfwm4 cover: passed\n' >"$dir/xfwm4.log" ;;
+      printf 'xfwm4 cover: passed\n' >"$dir/xfwm4.log"
+      printf 'fvwm3 cover: passed\nfvwm3 password: FAILED, a key reached the terminal\n' >"$dir/fvwm3.log" ;;
   esac
 }
 
@@ -76,14 +77,14 @@ write_logs() {
 # exit code | the summary, lines joined by "\n"
 rows=(
   "passing|-s win32 a.log|0|win32: 3 passed, 0 failed of 3\n3 passed, 0 failed (0 desktop rows known to fail, named above)"
-  "cut-short|-s win32 a.log|1|win32: FAILED, ended without its closing line (2 tests passed and 1 failed before)\n  [win32] failed: Saver.Ends (Failed)\n2 passed, 2 failed (0 desktop rows known to fail, named above; ended without their closing line, counted as one failure each: win32)"
+  "cut-short|-s win32 a.log|1|win32: FAILED, ended without its closing line (2 tests passed and 1 failed before)\n  [win32] failed: Saver.Ends (Failed)\nWhat failed:\n  [win32] Saver.Ends (Failed)\n2 passed, 2 failed (0 desktop rows known to fail, named above; ended without their closing line, counted as one failure each: win32)"
   "empty|-s win64 a.log|1|win64: FAILED, ended without its closing line (0 tests passed and 0 failed before)\n0 passed, 1 failed (0 desktop rows known to fail, named above; ended without their closing line, counted as one failure each: win64)"
-  "every-failure|-s native a.log|1|native: 1 passed, 4 failed of 5\n  [native] failed: Saver.Ends (Failed)\n  [native] failed: Prompt.Waits (Timeout)\n  [native] failed: Gate/Attack.Crashes/Row_1 (Exception: SegFault)\n  [native] failed: Missing.Program (Not Run)\n1 passed, 4 failed (0 desktop rows known to fail, named above)"
-  "sharded|-s win64 a.log|1|win64: 4 passed, 1 failed of 5 in 3 shards\n  [win64] failed: A.Two (Failed)\n4 passed, 1 failed (0 desktop rows known to fail, named above)"
-  "shard-cut-short|-s wine10 a.log|1|wine10: FAILED, shard 2/3 ended without its closing line (3 tests passed and 1 failed before in 3 shards)\n  [wine10] failed: B.Two (Timeout)\n3 passed, 2 failed (0 desktop rows known to fail, named above; ended without their closing line, counted as one failure each: wine10 (shard 2/3))"
-  "shards-cut-short|-s win32 a.log|1|win32: FAILED, shards 1/2 2/2 ended without their closing line (1 tests passed and 1 failed before in 2 shards)\n  [win32] failed: B.One (Exception: SegFault)\n1 passed, 3 failed (0 desktop rows known to fail, named above; ended without their closing line, counted as one failure each: win32 (shards 1/2 2/2))"
+  "every-failure|-s native a.log|1|native: 1 passed, 4 failed of 5\n  [native] failed: Saver.Ends (Failed)\n  [native] failed: Prompt.Waits (Timeout)\n  [native] failed: Gate/Attack.Crashes/Row_1 (Exception: SegFault)\n  [native] failed: Missing.Program (Not Run)\nWhat failed:\n  [native] Saver.Ends (Failed)\n  [native] Prompt.Waits (Timeout)\n  [native] Gate/Attack.Crashes/Row_1 (Exception: SegFault)\n  [native] Missing.Program (Not Run)\n1 passed, 4 failed (0 desktop rows known to fail, named above)"
+  "sharded|-s win64 a.log|1|win64: 4 passed, 1 failed of 5 in 3 shards\n  [win64] failed: A.Two (Failed)\nWhat failed:\n  [win64] A.Two (Failed)\n4 passed, 1 failed (0 desktop rows known to fail, named above)"
+  "shard-cut-short|-s wine10 a.log|1|wine10: FAILED, shard 2/3 ended without its closing line (3 tests passed and 1 failed before in 3 shards)\n  [wine10] failed: B.Two (Timeout)\nWhat failed:\n  [wine10] B.Two (Timeout)\n3 passed, 2 failed (0 desktop rows known to fail, named above; ended without their closing line, counted as one failure each: wine10 (shard 2/3))"
+  "shards-cut-short|-s win32 a.log|1|win32: FAILED, shards 1/2 2/2 ended without their closing line (1 tests passed and 1 failed before in 2 shards)\n  [win32] failed: B.One (Exception: SegFault)\nWhat failed:\n  [win32] B.One (Exception: SegFault)\n1 passed, 3 failed (0 desktop rows known to fail, named above; ended without their closing line, counted as one failure each: win32 (shards 1/2 2/2))"
   "shard-silent|-s win32 a.log|1|win32: FAILED, shard 2/2 ended without its closing line (1 tests passed and 0 failed before in 2 shards)\n1 passed, 1 failed (0 desktop rows known to fail, named above; ended without their closing line, counted as one failure each: win32 (shard 2/2))"
-  "suites-and-desktops|-s native a.log -s win32 b.log -d openbox 0 openbox.log -d i3 0 i3.log -d xfwm4 1 xfwm4.log|1|native: 1 passed, 0 failed of 1\nwin32: 1 passed, 1 failed of 2 in 2 shards\n  [win32] failed: B.One (Failed)\ndesktop openbox: 2 rows passed, 0 failed, 0 known to fail\n  [openbox] openbox idle: passed on the second try; the first failed: no prompt\ndesktop i3: 1 rows passed, 0 failed, 1 known to fail\n  [i3] i3 change-password: KNOWN FAILURE, Alt+R\ndesktop xfwm4: 1 rows passed, 1 failed, 0 known to fail\n6 passed, 2 failed (1 desktop rows known to fail, named above)"
+  "suites-and-desktops|-s native a.log -s win32 b.log -d openbox 0 openbox.log -d i3 0 i3.log -d xfwm4 1 xfwm4.log -d fvwm3 1 fvwm3.log|1|native: 1 passed, 0 failed of 1\nwin32: 1 passed, 1 failed of 2 in 2 shards\n  [win32] failed: B.One (Failed)\ndesktop openbox: 2 rows passed, 0 failed, 0 known to fail\n  [openbox] openbox idle: passed on the second try; the first failed: no prompt\ndesktop i3: 1 rows passed, 0 failed, 1 known to fail\n  [i3] i3 change-password: KNOWN FAILURE, Alt+R\ndesktop xfwm4: 1 rows passed, 1 failed, 0 known to fail\ndesktop fvwm3: 1 rows passed, 1 failed, 0 known to fail\n  [fvwm3] fvwm3 password: FAILED, a key reached the terminal\nWhat failed:\n  [win32] B.One (Failed)\n  [desktop xfwm4] its script exited with 1, no row failed\n  [desktop fvwm3] fvwm3 password: FAILED, a key reached the terminal\n7 passed, 3 failed (1 desktop rows known to fail, named above)"
 )
 
 status=0
