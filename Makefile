@@ -48,8 +48,9 @@ test:
 # uses (made once per machine); ARGS go to ctest, e.g. ARGS='-R Snapshot'.
 test-wine10: setup
 	bash scripts/wine10-root.sh build
-	cmake --preset wine10 >/dev/null
-	cmake --build --preset wine10
+	cmake --preset win32 >/dev/null
+	cmake --build --preset win32
+	bash scripts/wine10-root.sh tree
 	bash scripts/wine10-root.sh run bash scripts/wine-suite.sh wine10 $(ARGS)
 
 # Each libFuzzer target for FUZZ_SECONDS (60) seconds.

@@ -18,10 +18,12 @@ jobs=$(nproc)
 # tree configured once for CI does not keep it.
 werror=OFF
 [ "${CI:-}" = true ] && werror=ON
-for preset in native win32 win64 wine10; do
+for preset in native win32 win64; do
   cmake --preset "$preset" -DZIMRO_WERROR="$werror" >/dev/null &&
     cmake --build --preset "$preset" -j "$jobs" || exit 1
 done
+# The Wine 10 suite's tree: a copy of the 32-bit one (wine10-root.sh).
+bash scripts/wine10-root.sh tree || exit 1
 
 summary=()
 failed=0

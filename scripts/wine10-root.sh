@@ -3,6 +3,7 @@
 # per machine outside the clone, and a way to run a command in it with the
 # work tree at the same path, so that the build trees' paths hold there.
 # Usage: wine10-root.sh build            makes the root unless it is made
+#        wine10-root.sh tree             makes build/wine10 a copy of build/win32
 #        wine10-root.sh run <command...> runs the command in it (as root)
 # The root is ZIMRO_WINE10_ROOT (/var/cache/zimro/trixie); it is made under
 # a temporary name and renamed only once complete, so that a build cut short
@@ -122,6 +123,14 @@ run() {
     mount --bind /tmp "$root/tmp"
     mkdir -p "$root$tree"
     mount --bind "$tree" "$root$tree"
+    # The copy of the 32-bit tree (see copy_tree) at the path of that tree,
+    # and a folder of its own for the screenshots of the installer, which
+    # the 32-bit suite clears and writes at the same time.
+    if [ -e "$root$tree/build/wine10/.copy-of-win32" ]; then
+      mount --bind "$root$tree/build/wine10" "$root$tree/build/win32"
+      mkdir -p "$root$tree/build/screenshots/installer/wine10"
+      mount --bind "$root$tree/build/screenshots/installer/wine10" "$root$tree/build/screenshots/installer"
+    fi
     if [ -n "$modules" ] && [ -z "$(ls -A "$root$modules" 2>/dev/null)" ]; then
       mkdir -p "$root$modules"
       mount --bind -o ro "$modules" "$root$modules"
@@ -133,6 +142,20 @@ run() {
   run_pid=$!
   trap 'stop_run; exit 1' TERM INT HUP
   wait "$run_pid"
+}
+
+# The Wine 10 suite runs the very programs the 32-bit suite runs under
+# Wine 8, from a copy of their tree: a suite writes into its tree (ctest's
+# lists, the cases' prefixes and files), and the two run side by side. The
+# copy's files name the 32-bit tree's paths, where run puts the copy; a
+# build of its own took as long again as the 32-bit one (about two minutes
+# of the two cores of a small machine).
+copy_tree() {
+  local from=$tree/build/win32 to=$tree/build/wine10
+  [ -e "$from/Zimro.scr" ] || { echo "wine10-root: no 32-bit build in $from"; return 1; }
+  # Without the prefixes a run cut short may have left there (1.3 GB each).
+  rm -rf "$to" && mkdir -p "$to" &&
+    tar -C "$from" --exclude=prefix -cf - . | tar -C "$to" -xf - && : >"$to/.copy-of-win32"
 }
 
 # unshare ignores TERM while it waits: the command (the namespace's first
@@ -154,6 +177,7 @@ stop_run() {
 
 case ${1:-} in
   build) build ;;
+  tree) copy_tree ;;
   run) shift; run "$@" ;;
-  *) echo "usage: $0 build | run <command...>" >&2; exit 2 ;;
+  *) echo "usage: $0 build | tree | run <command...>" >&2; exit 2 ;;
 esac
