@@ -58,7 +58,8 @@ wine_suites=(win32 win64 wine10)
 # suite's second shard only adds a display, a server and their waits.
 [ "$jobs" -lt 4 ] && [ -z "${ZIMRO_WINE_SHARDS:-}" ] && export ZIMRO_WINE_SHARDS=1
 for name in "${wine_suites[@]}"; do : >"$root/build/$name-ctest.log"; done
-trap 'kill "${suites[@]}" "${tails[@]}" "${matrix[@]##*:}" "$root_pid" 2>/dev/null' EXIT
+templates=()
+trap 'kill "${suites[@]}" "${tails[@]}" "${matrix[@]##*:}" "$root_pid" 2>/dev/null; rm -rf "${templates[@]}"' EXIT
 wine_suite win32 bash scripts/wine-suite.sh win32
 wine_suite win64 bash scripts/wine-suite.sh win64
 # The keyboard under each window manager (tests/monitors/desktop_matrix.sh),
@@ -79,11 +80,18 @@ matrix_running() {
   done
   echo "$n"
 }
+# Each manager's prefix is a copy of one that this Wine made for the run
+# (tests/monitors/desktop_prefix.sh); without it, each makes its own.
 desktop_matrix() {
-  local label=$1 tree=$root/build/$2 wm; shift 2
+  local label=$1 tree=$root/build/$2 wm template; shift 2
+  template=$root/build/wine/${label// /-}desktop-template
+  templates+=("$template")
+  "$@" bash tests/monitors/desktop_prefix.sh "$template" >"$template.log" 2>&1 ||
+    { cat "$template.log"; template=; }
   for wm in $(. scripts/wine-env.sh; wine_env_window_managers); do
     while [ "$(matrix_running)" -ge "$matrix_at_once" ]; do sleep 1; done
-    "$@" bash tests/monitors/desktop_matrix.sh "$tree/tests/e2e/zimro_e2e.exe" \
+    ZIMRO_DESKTOP_TEMPLATE=${template:+$template/prefix} \
+      "$@" bash tests/monitors/desktop_matrix.sh "$tree/tests/e2e/zimro_e2e.exe" \
       "$tree/hold_desktop.exe" "$wm" "$tree/Zimro.scr" \
       >"$root/build/desktop-${label// /-}$wm.log" 2>&1 &
     matrix+=("$label$wm:$!")
@@ -117,6 +125,7 @@ trap - EXIT
 # The summary: each suite's counts and failed tests, each manager's rows and
 # one closing line (scripts/summary.sh, which has tests of its own).
 matrix_wait
+rm -rf "${templates[@]}"
 args=()
 for name in native "${wine_suites[@]}"; do args+=(-s "$name" "$root/build/$name-ctest.log"); done
 for entry in "${matrix[@]}"; do

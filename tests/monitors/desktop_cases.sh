@@ -11,7 +11,11 @@ work=$(dirname "$e2e")/$3
 # the logs stay.
 trap 'wine_env_stop; rm -rf "$work/prefix"' EXIT
 unset ZIMRO_USE_DISPLAY
-wine_env_start "$work/prefix" ${4:+"$4"}
+# A desktop's prefix is a copy of one made so (desktop_prefix.sh), where
+# one is named; not exported, so the cases' own prefixes are made as before.
+template=
+[ "${WINE_ENV_DESKTOP:-0}" = 1 ] && template=${ZIMRO_DESKTOP_TEMPLATE:-}
+WINE_ENV_TEMPLATE=$template wine_env_start "$work/prefix" ${4:+"$4"}
 
 # run_cases <name> <gtest filter> <fewest that must pass> [test program]:
 # runs the cases (of the end-to-end program unless another is named) in the
