@@ -64,21 +64,29 @@ wine_suite win32 bash scripts/wine-suite.sh win32
 wine_suite win64 bash scripts/wine-suite.sh win64
 # The keyboard under each window manager (tests/monitors/desktop_matrix.sh),
 # each on a display and in a prefix of its own, beside the suites: under
-# Wine 8, and once those have ended under Wine 10 in the root (rows named
-# "wine10 <manager> <row>"), one Wine at a time, so that one set of
-# prefixes (1.3 GB each) is on the disk at once and the suites keep pace.
+# Wine 8, then under Wine 10 in the root (rows named "wine10 <manager>
+# <row>"), each manager as soon as there is room for it.
 # desktop_matrix <label before each manager's name> <build tree> [command to run it in]
-# With fewer cores than managers, as many managers run at once as there
-# are cores: on two cores, all twelve beside the suites' six shards made
-# their waits run out (15 failures in 29 minutes).
+# Beside the suites, as many managers run at once as there are cores, and
+# no more than one Wine's twelve: on two cores, all twelve beside the
+# suites' six shards made their waits run out (15 failures in 29 minutes).
+# Once the suites have ended, twice as many: a manager's cases mostly wait,
+# and on two cores the last managers then ran two at a time on cores that
+# were idle half the time.
 declare -A matrix_rc=()
-matrix_at_once=${ZIMRO_MATRIX_AT_ONCE:-$jobs}
+managers=$(. scripts/wine-env.sh; wine_env_window_managers | wc -w)
+matrix_at_once=${ZIMRO_MATRIX_AT_ONCE:-$(( jobs < managers ? jobs : managers ))}
 matrix_running() {
   local entry n=0
   for entry in "${matrix[@]}"; do
     [ -z "${matrix_rc[${entry%%:*}]:-}" ] && kill -0 "${entry##*:}" 2>/dev/null && n=$((n + 1))
   done
   echo "$n"
+}
+matrix_room() {
+  local pid limit=$((2 * matrix_at_once))
+  for pid in "${suites[@]}"; do kill -0 "$pid" 2>/dev/null && limit=$matrix_at_once; done
+  [ "$(matrix_running)" -lt "$limit" ]
 }
 # Each manager's prefix is a copy of one that this Wine made for the run
 # (tests/monitors/desktop_prefix.sh); without it, each makes its own.
@@ -89,7 +97,7 @@ desktop_matrix() {
   "$@" bash tests/monitors/desktop_prefix.sh "$template" >"$template.log" 2>&1 ||
     { cat "$template.log"; template=; }
   for wm in $(. scripts/wine-env.sh; wine_env_window_managers); do
-    while [ "$(matrix_running)" -ge "$matrix_at_once" ]; do sleep 1; done
+    until matrix_room; do sleep 1; done
     ZIMRO_DESKTOP_TEMPLATE=${template:+$template/prefix} \
       "$@" bash tests/monitors/desktop_matrix.sh "$tree/tests/e2e/zimro_e2e.exe" \
       "$tree/hold_desktop.exe" "$wm" "$tree/Zimro.scr" \
@@ -115,10 +123,7 @@ else
   cat build/wine10-root.log; failed=1
 fi
 desktop_matrix "" win32
-if [ "$root_ok" = 1 ]; then
-  matrix_wait
-  desktop_matrix "wine10 " wine10 bash scripts/wine10-root.sh run
-fi
+[ "$root_ok" = 1 ] && desktop_matrix "wine10 " wine10 bash scripts/wine10-root.sh run
 for pid in "${suites[@]}"; do wait "$pid" || failed=1; done
 for pid in "${tails[@]}"; do wait "$pid" 2>/dev/null; done
 trap - EXIT
