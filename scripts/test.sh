@@ -94,6 +94,7 @@ desktop_matrix() {
   local label=$1 tree=$root/build/$2 wm template; shift 2
   template=$root/build/wine/${label// /-}desktop-template
   templates+=("$template")
+  mkdir -p "$template"
   "$@" bash tests/monitors/desktop_prefix.sh "$template" >"$template.log" 2>&1 ||
     { cat "$template.log"; template=; }
   for wm in $(. scripts/wine-env.sh; wine_env_window_managers); do
