@@ -61,11 +61,11 @@ bool managerSeen = false;
 // window of ours opens, and offers it the focus with the time of the last
 // event it read, which is older: the X server ignores Wine's answer and the
 // keys reach no program. Nothing in Wine says whether an answer held, so
-// from then on every take is dated now, and every offer is followed by a
-// take at once and another once the thread's clock has surely caught up with
-// the server's (Wine's runs a few milliseconds behind). The manager then no
-// longer sees which window has the keys (its own close key closes nothing
-// there); the keys reach the window through the carrier.
+// from then on every take asked for (TakeXFocus) is dated now, and every
+// offer is followed by a take at once and another once the thread's clock
+// has surely caught up with the server's (Wine's runs a few milliseconds
+// behind). The manager then no longer sees which window has the keys (its
+// own close key closes nothing there); the keys reach it through the carrier.
 bool offersMayBeLate = false;
 DWORD lateOfferAt = 0;
 int lateOfferTakes = 0;

@@ -13,7 +13,7 @@ namespace forms {
 // on Windows.
 // `windowWent`: where a window of ours just went, which a manager may answer
 // by handing the focus to another program: the request is dated now, and so
-// is every take after it, since a manager may then offer the focus too late
+// is every one after it, since a manager may then offer the focus too late
 // (see NoteXFocusMessage).
 void TakeXFocus(bool windowWent = false);
 
