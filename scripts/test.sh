@@ -7,9 +7,27 @@ cd "$(dirname "$0")/.."
 root=$PWD
 bash scripts/setup.sh || exit 1
 mkdir -p build
+# in_background <status file> <command...>: the command in the background,
+# its exit status written to the file when it ends, and the job's status
+# read from there, never from wait: process ids come round again within a
+# run (32768 of them here), and bash forgets a finished job's status once a
+# process it starts later gets the same id. wait then says the job is no
+# child of this shell (127), and a manager whose rows all passed counted as
+# failed. A TERM is passed on to the command, which stops what it started.
+in_background() {
+  local status_file=$1; shift
+  rm -f "$status_file"
+  ( trap 'kill -TERM "$child" 2>/dev/null; wait "$child"; exit 143' TERM
+    "$@" &
+    child=$!
+    wait "$child"
+    echo "$?" >"$status_file" ) &
+}
+# status_of <status file>: the exit status, or 1 for a job that never said.
+status_of() { local s; s=$(cat "$1" 2>/dev/null); echo "${s:-1}"; }
 # The Debian 13 root for the Wine 10 suite, made once per machine while the
 # trees build.
-bash scripts/wine10-root.sh build >build/wine10-root.log 2>&1 &
+in_background build/wine10-root.status bash scripts/wine10-root.sh build >build/wine10-root.log 2>&1
 root_pid=$!
 
 jobs=$(nproc)
@@ -47,12 +65,13 @@ run_ctest native --preset native -j "$jobs"
 # suite.
 wine_suite() {
   local name=$1; shift
-  "$@" >"$root/build/$name-ctest.log" 2>&1 &
+  suite_names+=("$name")
+  in_background "$root/build/$name.status" "$@" >"$root/build/$name-ctest.log" 2>&1
   suites+=($!)
   tail -n +1 --pid=$! -F "$root/build/$name-ctest.log" 2>/dev/null | sed -u "s/^/[$name] /" &
   tails+=($!)
 }
-suites=() tails=() matrix=()
+suites=() suite_names=() tails=() matrix=()
 wine_suites=(win32 win64 wine10)
 # The three suites run side by side already: on fewer than four cores a
 # suite's second shard only adds a display, a server and their waits.
@@ -73,20 +92,20 @@ wine_suite win64 bash scripts/wine-suite.sh win64
 # Once the suites have ended, twice as many: a manager's cases mostly wait,
 # and on two cores the last managers then ran two at a time on cores that
 # were idle half the time.
-declare -A matrix_rc=()
 managers=$(. scripts/wine-env.sh; wine_env_window_managers | wc -w)
 matrix_at_once=${ZIMRO_MATRIX_AT_ONCE:-$(( jobs < managers ? jobs : managers ))}
-matrix_running() {
-  local entry n=0
-  for entry in "${matrix[@]}"; do
-    [ -z "${matrix_rc[${entry%%:*}]:-}" ] && kill -0 "${entry##*:}" 2>/dev/null && n=$((n + 1))
-  done
-  echo "$n"
-}
+# A job is running until its status file is there (in_background); not by
+# its process id, which another process may have by now.
 matrix_room() {
-  local pid limit=$((2 * matrix_at_once))
-  for pid in "${suites[@]}"; do kill -0 "$pid" 2>/dev/null && limit=$matrix_at_once; done
-  [ "$(matrix_running)" -lt "$limit" ]
+  local entry name running=0 limit=$((2 * matrix_at_once))
+  for name in "${suite_names[@]}"; do
+    [ -e "$root/build/$name.status" ] || limit=$matrix_at_once
+  done
+  for entry in "${matrix[@]}"; do
+    name=${entry%%:*}
+    [ -e "$root/build/desktop-${name// /-}.status" ] || running=$((running + 1))
+  done
+  [ "$running" -lt "$limit" ]
 }
 # Each manager's prefix is a copy of one that this Wine made for the run
 # (tests/monitors/desktop_prefix.sh); without it, each makes its own.
@@ -99,25 +118,29 @@ desktop_matrix() {
     { cat "$template.log"; template=; }
   for wm in $(. scripts/wine-env.sh; wine_env_window_managers); do
     until matrix_room; do sleep 1; done
-    ZIMRO_DESKTOP_TEMPLATE=${template:+$template/prefix} \
+    ZIMRO_DESKTOP_TEMPLATE=${template:+$template/prefix} in_background \
+      "$root/build/desktop-${label// /-}$wm.status" \
       "$@" bash tests/monitors/desktop_matrix.sh "$tree/tests/e2e/zimro_e2e.exe" \
       "$tree/hold_desktop.exe" "$wm" "$tree/Zimro.scr" \
-      >"$root/build/desktop-${label// /-}$wm.log" 2>&1 &
+      >"$root/build/desktop-${label// /-}$wm.log" 2>&1
     matrix+=("$label$wm:$!")
   done
 }
 matrix_wait() {
   local entry
   for entry in "${matrix[@]}"; do
-    [ -n "${matrix_rc[${entry%%:*}]:-}" ] && continue
-    wait "${entry##*:}"; matrix_rc[${entry%%:*}]=$?
+    until [ -e "$root/build/desktop-$(tr ' ' - <<<"${entry%%:*}").status" ]; do
+      kill -0 "${entry##*:}" 2>/dev/null || break
+      sleep 1
+    done
   done
 }
 # The Wine 10 suite starts before the Wine 8 matrix, which waits for a
 # free slot on a machine with few cores: started after it, the suite was
 # the last thing running on two cores (its 17 minutes from the 13th on).
 root_ok=0
-if wait "$root_pid"; then
+wait "$root_pid"
+if [ "$(status_of build/wine10-root.status)" = 0 ]; then
   root_ok=1
   wine_suite wine10 bash scripts/wine10-root.sh run bash scripts/wine-suite.sh wine10
 else
@@ -125,7 +148,8 @@ else
 fi
 desktop_matrix "" win32
 [ "$root_ok" = 1 ] && desktop_matrix "wine10 " wine10 bash scripts/wine10-root.sh run
-for pid in "${suites[@]}"; do wait "$pid" || failed=1; done
+for pid in "${suites[@]}"; do wait "$pid"; done
+for name in "${suite_names[@]}"; do [ "$(status_of "build/$name.status")" = 0 ] || failed=1; done
 for pid in "${tails[@]}"; do wait "$pid" 2>/dev/null; done
 trap - EXIT
 # The summary: each suite's counts and failed tests, each manager's rows and
@@ -136,7 +160,8 @@ args=()
 for name in native "${wine_suites[@]}"; do args+=(-s "$name" "$root/build/$name-ctest.log"); done
 for entry in "${matrix[@]}"; do
   name=${entry%%:*}
-  args+=(-d "$name" "${matrix_rc[$name]}" "$root/build/desktop-${name// /-}.log")
+  args+=(-d "$name" "$(status_of "$root/build/desktop-${name// /-}.status")" \
+    "$root/build/desktop-${name// /-}.log")
 done
 bash scripts/summary.sh "${args[@]}" || failed=1
 [ "$failed" -eq 0 ]
