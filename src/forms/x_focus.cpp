@@ -49,6 +49,14 @@ DWORD takenAt = 0;
 DWORD againAfterMs = 0;
 constexpr DWORD kFirstAgainMs = 100, kLastAgainMs = 1600;
 
+// Whether the takes that KeepXFocus makes are dated now (see Take): those
+// that answer an offer to `keptThrough`.
+bool againDated = false;
+constexpr DWORD kAfterOfferMs = 10;
+
+// The window that came up over another program's (KeepXFocusThroughOffers).
+HWND keptThrough = nullptr;
+
 // The window the manager last offered the X focus to, while it has it.
 HWND offeredTo = nullptr;
 // Whether a window manager ever offered the focus to a window of ours:
@@ -138,6 +146,11 @@ void TakeXFocus(bool windowWent) {
   Take(windowWent || offersMayBeLate);
   takenAt = GetTickCount();
   againAfterMs = kFirstAgainMs;
+  againDated = false;
+}
+
+void KeepXFocusThroughOffers(HWND window) {
+  if (RunningOnWine()) keptThrough = window;
 }
 
 void TakeXFocusBeforeGoing(HWND window) {
@@ -178,6 +191,7 @@ void HoldXFocusAWhile() {
   }
   takenAt = GetTickCount();
   againAfterMs = kFirstAgainMs;
+  againDated = false;
 }
 
 void KeepXFocus() {
@@ -190,7 +204,7 @@ void KeepXFocus() {
   }
   if (!againAfterMs || GetTickCount() - takenAt < againAfterMs) return;
   againAfterMs = againAfterMs < kLastAgainMs ? againAfterMs * 2 : 0;
-  Take();
+  Take(againDated);
 }
 
 void NoteXFocusMessage(HWND window, UINT msg, WPARAM wParam, LPARAM lParam) {
@@ -202,9 +216,22 @@ void NoteXFocusMessage(HWND window, UINT msg, WPARAM wParam, LPARAM lParam) {
       // (posting it is dropped before it is dispatched).
       if (LOWORD(lParam) != HTMENU || HIWORD(lParam) != WM_LBUTTONDOWN) return;
       if (SentByAnotherThread() || window == carrier) return;
+      managerSeen = true;
+      if (keptThrough && GetAncestor(window, GA_ROOT) == keptThrough &&
+          keptThrough == GetActiveWindow()) {
+        // Wine answers the offer with a request dated with the offer's
+        // time, which the X server ignores where the focus changed since:
+        // the manager may have handed it back to the other program's window
+        // just after it dated its offer. The focus is taken again a moment
+        // later, dated now, and then as after any take.
+        offeredTo = nullptr;
+        takenAt = GetTickCount();
+        againAfterMs = kAfterOfferMs;
+        againDated = true;
+        return;
+      }
       offeredTo = GetAncestor(window, GA_ROOT);
       againAfterMs = 0;
-      managerSeen = true;
       if (offersMayBeLate) {
         // At once: the keys typed before it reach the manager's window.
         Take(true);

@@ -24,6 +24,18 @@ void TakeXFocus(bool windowWent = false);
 // nothing once that moment is over.
 void KeepXFocus();
 
+// For a window that comes up over another program's window and takes the
+// keyboard from it: while it is the active window, a window manager's offer
+// of the X focus to it does not end the takes of KeepXFocus but starts them
+// again, the first a few milliseconds later and all dated now. A manager
+// that had the other program's window focused may hand the focus back to it
+// as it offers it to ours, dated after its offer: fvwm gives the focus that
+// a window it does not manage (the carrier) took from a window back to that
+// one when the pointer enters a window it manages, as it does when it maps
+// the new window under the pointer after it saw the carrier take the focus
+// (late, on a loaded machine). Nothing on Windows.
+void KeepXFocusThroughOffers(HWND window);
+
 // Before a window of ours goes: takes the X focus off it, if it is the
 // active window. Destroyed with the X focus, the window leaves the focus to
 // the X server and then to the window manager, which hands it to a window

@@ -143,6 +143,9 @@ bool FrmSaver::Cover() {
   SetTopmost();
   forms::App::DoEvents();
   SetWindowState(forms::WindowState::Maximized);
+  // The saver comes up over whatever had the keyboard, and a window manager
+  // may hand it back there as it frames the saver.
+  forms::KeepXFocusThroughOffers(hwnd());
   if (!Show()) return false;
   // A window manager (or a managed window without one) need not honour the
   // maximised state: the window leaves it for the monitor's rectangle, which
