@@ -90,6 +90,7 @@ wine_env_start_window_manager() {
   esac
   HOME=$home "${command[@]}" </dev/null >"$logdir/wm.log" 2>&1 &
   WINE_ENV_PIDS+=($!)
+  WINE_ENV_WM_PID=$!
   for _ in $(seq 1 200); do
     xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && break
     sleep 0.05

@@ -244,12 +244,48 @@ x_screen() {
   [ "$ok" = 1 ]
 }
 x_screen_again() { x_screen again; }
+
+# x_late_manager: the saver started while the window manager is held still
+# for a moment, as a manager late on a loaded machine is; once the saver
+# shows, a key opens the prompt, and no key reaches the terminal. fvwm,
+# late, framed the saver after it saw the keyboard's one-pixel window take
+# the focus from the terminal, and gave the focus back to the terminal as
+# the pointer entered the saver, after the offer that Wine answered.
+x_late_manager() {
+  local pid ok=1 held=0.15
+  wine reg add 'HKCU\Software\Vandrel\Zimro Screen Saver' /v Password /t REG_SZ /d X /f </dev/null >/dev/null 2>&1
+  wine reg add 'HKCU\Control Panel\Desktop' /v ScreenSaveUsePassword /t REG_SZ /d 1 /f </dev/null >/dev/null 2>&1
+  # The pointer where the saver comes, away from the terminal.
+  xdotool mousemove 700 500
+  kill -STOP "$WINE_ENV_WM_PID"
+  wine "$scr" /s </dev/null >/dev/null 2>&1 &
+  pid=$!
+  # Made, not yet shown: the manager maps it.
+  for _ in $(seq 1 400); do
+    xdotool search --name '^Screen Saver Main Form$' >/dev/null 2>&1 && break
+    sleep 0.05
+  done
+  sleep "$held"
+  kill -CONT "$WINE_ENV_WM_PID"
+  if x_wait_window '^Screen Saver Main Form$' 20 >/dev/null; then
+    sleep 1.5
+    xdotool key space
+    x_windows_up 1 || { echo "late-manager: no prompt after a key"; ok=0; }
+  else
+    echo "late-manager: no saver window"; ok=0
+  fi
+  kill "$pid" 2>/dev/null; wait "$pid" 2>/dev/null
+  wine reg delete 'HKCU\Software\Vandrel\Zimro Screen Saver' /f </dev/null >/dev/null 2>&1
+  wine reg delete 'HKCU\Control Panel\Desktop' /v ScreenSaveUsePassword /f </dev/null >/dev/null 2>&1
+  [ "$ok" = 1 ]
+}
 # The look after the wrong password's box (x_screen_again) is not a row
 # yet: under openbox with its compositor, Wine 10, one of its spaces typed
 # once the X focus was back on the saver reached the terminal in one full
 # run of two, which fails a row at once. Run it by hand with
 # ZIMRO_MATRIX_SCREEN_AGAIN=1.
 [ -n "$scr" ] && rows+=("screen x_screen")
+[ -n "$scr" ] && [ "$wm" != none ] && rows+=("late-manager x_late_manager")
 [ -n "$scr" ] && [ -n "${ZIMRO_MATRIX_SCREEN_AGAIN:-}" ] && rows+=("screen-again x_screen_again")
 
 status=0
@@ -272,7 +308,7 @@ run_row() {
     leaked="$((after - before)) key(s) reached the terminal: $(tail -c +$((before + 1)) "$keys" | od -An -c | tr -s ' ')"
   fi
 }
-row_log() { grep -E '^screen:|Failure|error:|Expected|Which is|FAILED|of: ' "$work/$wm-$1.log" | head -n "$2"; }
+row_log() { grep -E '^(screen|late-manager):|Failure|error:|Expected|Which is|FAILED|of: ' "$work/$wm-$1.log" | head -n "$2"; }
 
 # A row that fails once, unlisted and with no key let through, runs once
 # more: what each manager does with the X focus at a given moment is timing
