@@ -232,8 +232,11 @@ x_screen() {
         x_windows_up 0 ||
           { echo "screen: round $round: the prompt and its box did not go after Enter on the box"; ok=0; break; }
         # The next key once the keyboard is back on the saver (its window
-        # of one pixel holds it): the moment before is no one's.
-        x_wait_focus_on_ours 2 any
+        # of one pixel holds it): the moment before is no one's. Where it
+        # does not come back, the key is typed all the same, as a user
+        # would: it fails the row if it reaches the terminal.
+        x_wait_focus_on_ours 2 any ||
+          echo "screen: round $round: 2 s after the prompt and its box went the X focus was not on the saver but on $(xdotool getwindowfocus 2>/dev/null)"
         xdotool key space
         x_look_at_prompt || { echo "screen: round $round"; ok=0; break; }
       done
@@ -247,13 +250,7 @@ x_screen() {
   [ "$ok" = 1 ]
 }
 x_screen_again() { x_screen again; }
-# The look after the wrong password's box (x_screen_again) is not a row
-# yet: under openbox with its compositor, Wine 10, one of its spaces typed
-# once the X focus was back on the saver reached the terminal in one full
-# run of two, which fails a row at once. Run it by hand with
-# ZIMRO_MATRIX_SCREEN_AGAIN=1.
-[ -n "$scr" ] && rows+=("screen x_screen")
-[ -n "$scr" ] && [ -n "${ZIMRO_MATRIX_SCREEN_AGAIN:-}" ] && rows+=("screen-again x_screen_again")
+[ -n "$scr" ] && rows+=("screen x_screen" "screen-again x_screen_again")
 
 status=0
 if [ -z "$terminal" ]; then echo "$label: FAILED, no terminal"; exit 1; fi
@@ -297,7 +294,7 @@ for row in "${rows[@]}"; do
     [ "$rc" = focus ] && { echo "$label $name: FAILED, the terminal did not get the keyboard"; status=1; continue; }
   fi
   if [ -n "$leaked" ]; then
-    echo "$label $name: FAILED, $leaked"
+    echo "$label $name: FAILED, $leaked"; row_log "$name" 12
     status=1
   elif [ "$rc" -ne 0 ] && why=$(known_failure "$name"); then
     echo "$label $name: KNOWN FAILURE, $why"
