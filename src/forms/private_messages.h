@@ -17,5 +17,8 @@ inline constexpr UINT kOwnRequest = WM_APP + 20;
 // The thread's sweep for windows that went without a word (to the thread,
 // not to a window).
 inline constexpr UINT kSweepRequest = WM_APP + 40;
+// A message of the keyboard carrier's own, left in the queue a moment: its
+// time dates a later take of the X focus (x_focus.cpp).
+inline constexpr UINT kFocusStamp = WM_APP + 60;
 
 }  // namespace forms

@@ -3,6 +3,7 @@
 #include <utility>
 
 #include "forms/platform.h"
+#include "forms/private_messages.h"
 #include "forms/system_messages.h"
 
 namespace forms {
@@ -96,9 +97,44 @@ HWND MakeCarrier() {
   return made;
 }
 
+// Wine turns the thread's time into the X server's with an offset it only
+// ever moves forward, whenever an event seems to come from the future by
+// the tick count it reads then; that count is refreshed by Wine's server
+// every 16 ms or so, later on a loaded machine, so the offset can end some
+// milliseconds ahead (up to 8 were seen on two loaded cores). A request
+// dated "now" is then later than the X server's time, and the server
+// ignores it as it ignores one that is too old. A stamp posted this long
+// before the request dates it so far in the past, which that error does not
+// reach.
+constexpr DWORD kStampAgeMs = 20;
+
+void PostAgedStamp() {
+  // Looked at once, or a wait for new input would end on it at once.
+  MSG seen;
+  if (carrier && PostMessageA(carrier, kFocusStamp, 0, 0))
+    PeekMessageA(&seen, carrier, kFocusStamp, kFocusStamp, PM_NOREMOVE);
+}
+
+// Takes the oldest stamp posted, if it is old enough; the thread's time is
+// then the stamp's.
+bool TakeAgedStamp() {
+  MSG stamp;
+  if (!PeekMessageA(&stamp, carrier, kFocusStamp, kFocusStamp, PM_NOREMOVE)) return false;
+  if (static_cast<LONG>(GetTickCount() - stamp.time) < static_cast<LONG>(kStampAgeMs)) return false;
+  return PeekMessageA(&stamp, carrier, kFocusStamp, kFocusStamp, PM_REMOVE);
+}
+
+void DropAgedStamps() {
+  MSG stamp;
+  while (carrier && PeekMessageA(&stamp, carrier, kFocusStamp, kFocusStamp, PM_REMOVE)) {
+  }
+}
+
 // `dateNow`: with a message of the thread's own taken first (below).
 // `giveBack`: the activation and the focus go back where they were.
-void Take(bool dateNow = false, bool giveBack = true) {
+// `agedToo`: first dated with a stamp posted a moment before (above), where
+// there is one, then as asked: whichever date the X server honours wins.
+void Take(bool dateNow = false, bool giveBack = true, bool agedToo = false) {
   if (!std::exchange(carrierTried, true)) carrier = MakeCarrier();
   if (!carrier || GetWindowThreadProcessId(carrier, nullptr) != GetCurrentThreadId()) return;
   // Only the way to a window that has the activation: the carrier must not
@@ -108,6 +144,13 @@ void Take(bool dateNow = false, bool giveBack = true) {
   // Another program may have hidden or disabled it.
   if (!IsWindowEnabled(carrier)) EnableWindow(carrier, TRUE);
   if (!IsWindowVisible(carrier)) ShowWindow(carrier, SW_SHOWNOACTIVATE);
+  // Wine tells the X server only of a change of the focus.
+  offeredTo = nullptr;
+  taking = true;
+  if (agedToo && TakeAgedStamp()) {
+    if (GetFocus() == carrier) SetFocus(nullptr);
+    SetFocus(carrier);
+  }
   // Wine dates its request to the X server with the time of the thread's
   // last message, and the server ignores a request older than the focus's
   // last change, such as a window manager's handing it to another program
@@ -119,10 +162,7 @@ void Take(bool dateNow = false, bool giveBack = true) {
   MSG stamp;
   if (dateNow && PostMessageA(carrier, WM_NULL, 0, 0))
     PeekMessageA(&stamp, carrier, WM_NULL, WM_NULL, PM_REMOVE);
-  // Wine tells the X server only of a change of the focus.
-  offeredTo = nullptr;
-  taking = true;
-  if (focus == carrier) SetFocus(nullptr);
+  if (GetFocus() == carrier) SetFocus(nullptr);
   SetFocus(carrier);
   if (!giveBack) {
     taking = false;
@@ -172,23 +212,40 @@ void TakeXFocusBeforeGoing(HWND window) {
   // seeing the focused window go, handed the focus to another program
   // (dated now, which no take of ours can outdate). Whoever opened the
   // window takes the activation from the carrier once it went.
+  // The take once more is dated a moment after the manager's answer as
+  // well as now: where Wine's time runs ahead of the server's, the take
+  // dated now is ignored, and the window would go with the X focus.
   constexpr DWORD kAnswerMs = 40;
-  const DWORD end = GetTickCount() + kAnswerMs;
-  for (DWORD now = GetTickCount(); static_cast<LONG>(end - now) > 0; now = GetTickCount())
-    MsgWaitForMultipleObjects(0, nullptr, FALSE, end - now, QS_ALLINPUT);
-  Take(true, false);
+  const DWORD start = GetTickCount(), end = start + kAnswerMs;
+  bool stamped = false;
+  for (DWORD now = start; static_cast<LONG>(end - now) > 0; now = GetTickCount()) {
+    if (!stamped && now - start >= kAnswerMs - kStampAgeMs) {
+      PostAgedStamp();
+      stamped = true;
+    }
+    const DWORD wait = stamped ? end - now : start + kAnswerMs - kStampAgeMs - now;
+    MsgWaitForMultipleObjects(0, nullptr, FALSE, wait, QS_ALLINPUT);
+  }
+  Take(true, false, true);
+  DropAgedStamps();
 }
 
 void HoldXFocusAWhile() {
   if (!RunningOnWine() || !managerSeen) return;
   // Wine reads the X server's events, and answers messages sent, as the
   // thread waits; the keys typed meanwhile wait in the queue, in order.
+  // Each take is also dated a moment before (Take), where Wine's time runs
+  // ahead of the server's: the hold lasts that much longer, so that those
+  // cover it whole.
   constexpr DWORD kHoldMs = 60, kEveryMs = 2;
   const DWORD end = GetTickCount() + kHoldMs;
-  for (DWORD now = GetTickCount(); static_cast<LONG>(end - now) > 0; now = GetTickCount()) {
+  for (DWORD now = GetTickCount(); static_cast<LONG>(end + kStampAgeMs - now) > 0;
+       now = GetTickCount()) {
+    if (static_cast<LONG>(end - now) > 0) PostAgedStamp();
     MsgWaitForMultipleObjects(0, nullptr, FALSE, kEveryMs, QS_ALLINPUT);
-    Take(true);
+    Take(true, true, true);
   }
+  DropAgedStamps();
   takenAt = GetTickCount();
   againAfterMs = kFirstAgainMs;
   againDated = false;

@@ -52,7 +52,7 @@ void TakeXFocusBeforeGoing(HWND window);
 // manager may still pass the focus of the window that went, and xfwm4 does
 // so whenever it had no window of ours focused, to the topmost it can focus
 // in that window's layer or below: another program's, the full-screen saver
-// lying above. Costs about 60 ms; nothing on Windows, with no window of the
+// lying above. Costs about 80 ms; nothing on Windows, with no window of the
 // thread active, or where no window manager ever offered a window of ours
 // the focus.
 void HoldXFocusAWhile();

@@ -49,6 +49,7 @@ known=(
   "i3 screen|the prompt takes the keys but is never shown: i3 maps no floating window over a full-screen one unless it is transient for it, and Wine makes a window transient only for its owner; with the prompt owned by the saver, i3 no longer keeps the saver over the screen (92 % of it lit) and seven cases of the attack table and the prompt fail without a manager"
   "i3 screen-again|as in the screen row, the prompt that a key opens is never shown (i3 maps no floating window over a full-screen one unless it is transient for it), so the first round finds no prompt after the key"
   "awesome firstkeys|a key typed in the first 15 ms or so after the prompt shows is lost, in most runs under Wine 8 and in some under Wine 10 (the X server's record of a run shows it delivered to no program): awesome puts the X focus on a window of its own as it hands it to the new prompt, which under Wine takes the focus only when asked, and a key pressed before Wine's answer reaches the X server (2 to 11 ms later) goes nowhere; with the prompt taking the focus itself (Wine's per-program UseTakeFocus set to N) all 28 cases of four runs of the row passed"
+  "awesome quick-keys|the Enter typed as soon as the wrong password's box shows is lost in some runs, and the box stays (no key reaches the terminal): as in the firstkeys row, awesome parks the X focus on a window of its own as it hands it to the new box; seen under both Wines in one full run, in 1 of 7 tries by hand, and in 6 of 10 tries with the saver of the build before the prompt's going was dated back (both tries of 2 runs of 6 failed)"
   "wine10 awesome placement|seen once in two runs of make test: "/a" was not where the program put it (awesome places a new dialog itself, and under Wine 10 the one move back was not enough there)"
 )
 known_failure() {
@@ -229,8 +230,11 @@ x_screen() {
         x_windows_up 0 ||
           { echo "screen: round $round: the prompt and its box did not go after Enter on the box"; ok=0; break; }
         # The next key once the keyboard is back on the saver (its window
-        # of one pixel holds it): the moment before is no one's.
-        x_wait_focus_on_ours 2 any
+        # of one pixel holds it): the moment before is no one's. Where it
+        # does not come back, the key is typed all the same, as a user
+        # would: it fails the row if it reaches the terminal.
+        x_wait_focus_on_ours 2 any ||
+          echo "screen: round $round: 2 s after the prompt and its box went the X focus was not on the saver but on $(xdotool getwindowfocus 2>/dev/null)"
         xdotool key space
         x_look_at_prompt || { echo "screen: round $round"; ok=0; break; }
       done
@@ -279,14 +283,8 @@ x_late_manager() {
   wine reg delete 'HKCU\Control Panel\Desktop' /v ScreenSaveUsePassword /f </dev/null >/dev/null 2>&1
   [ "$ok" = 1 ]
 }
-# The look after the wrong password's box (x_screen_again) is not a row
-# yet: under openbox with its compositor, Wine 10, one of its spaces typed
-# once the X focus was back on the saver reached the terminal in one full
-# run of two, which fails a row at once. Run it by hand with
-# ZIMRO_MATRIX_SCREEN_AGAIN=1.
-[ -n "$scr" ] && rows+=("screen x_screen")
+[ -n "$scr" ] && rows+=("screen x_screen" "screen-again x_screen_again")
 [ -n "$scr" ] && [ "$wm" != none ] && rows+=("late-manager x_late_manager")
-[ -n "$scr" ] && [ -n "${ZIMRO_MATRIX_SCREEN_AGAIN:-}" ] && rows+=("screen-again x_screen_again")
 
 status=0
 if [ -z "$terminal" ]; then echo "$label: FAILED, no terminal"; exit 1; fi
@@ -330,7 +328,7 @@ for row in "${rows[@]}"; do
     [ "$rc" = focus ] && { echo "$label $name: FAILED, the terminal did not get the keyboard"; status=1; continue; }
   fi
   if [ -n "$leaked" ]; then
-    echo "$label $name: FAILED, $leaked"
+    echo "$label $name: FAILED, $leaked"; row_log "$name" 12
     status=1
   elif [ "$rc" -ne 0 ] && why=$(known_failure "$name"); then
     echo "$label $name: KNOWN FAILURE, $why"
