@@ -641,6 +641,8 @@ TEST_P(NextKey, TypedAsTheWrongPasswordsBoxGoesStaysWithTheSaver) {
   // What the last key typed into the prompt goes with it.
   PressKey(VK_ESCAPE);
   ExpectStillRunning(saver);
+  ASSERT_NE(AskForPassword(saver), nullptr) << "no prompt for the right password";
+  std::this_thread::sleep_for(300ms);
   CloseWithPassword(saver, "secret");
 }
 
