@@ -22,7 +22,8 @@ trap 'wine_env_stop; rm -rf "$WINEPREFIX"' EXIT
 # password typed from 0 to 180 ms after a key opened the prompt; the idle
 # close followed by a key and the right password; and a key typed at once
 # after the prompt went, by Escape or after a wrong password's box (a
-# manager passes the focus of a window that goes to a window of its choosing).
+# manager passes the focus of a window that goes to a window of its choosing),
+# and one typed 0 to 20 ms after Enter or Escape ended that box.
 rows=(
   "change-password Way/WaysOut.EndTheProgramWithoutWriting/Escape"
   "placement       Handle/NoHost.CentresOnTheScreen/NoHandle"
@@ -32,6 +33,7 @@ rows=(
   "firstkeys       PromptOpens/FirstKeys.*"
   "idle            PasswordRun.IdlePromptClosesThirtySecondsAfterTheLastChange"
   "quick-keys      PromptGoes/QuickKeys.AKeyTypedAtOnceAfterThePromptWentAsksAgain/*"
+  "box-goes        BoxGoes/NextKey.TypedAsTheWrongPasswordsBoxGoesStaysWithTheSaver/*"
 )
 
 # Rows that still fail, "manager row" ("*" for every manager), with what
