@@ -64,21 +64,6 @@ HWND offeredTo = nullptr;
 // without one, nobody passes the focus of a window that goes.
 bool managerSeen = false;
 
-// Once a window of ours went while a manager handled the focus (the wrong
-// password's box), the manager may count no window as focused any more:
-// icewm then puts the X focus on a window of its own, dated now, as the next
-// window of ours opens, and offers it the focus with the time of the last
-// event it read, which is older: the X server ignores Wine's answer and the
-// keys reach no program. Nothing in Wine says whether an answer held, so
-// from then on every take asked for (TakeXFocus) is dated now, and every
-// offer is followed by a take at once and another once the thread's clock
-// has surely caught up with the server's (Wine's runs a few milliseconds
-// behind). The manager then no longer sees which window has the keys (its
-// own close key closes nothing there); the keys reach it through the carrier.
-bool offersMayBeLate = false;
-DWORD lateOfferAt = 0;
-int lateOfferTakes = 0;
-constexpr DWORD kLateOfferAgainMs = 40;
 
 HWND MakeCarrier() {
   WNDCLASSA cls{};
@@ -181,9 +166,8 @@ void TakeXFocus(bool windowWent) {
   if (!RunningOnWine()) return;
   // Taking it from there would hide from the manager where the keys go
   // (openbox's Alt+F4 would close nothing), and from Wine when they go.
-  if (windowWent && managerSeen) offersMayBeLate = true;
   if (offeredTo && offeredTo == GetActiveWindow() && IsWindowVisible(offeredTo)) return;
-  Take(windowWent || offersMayBeLate);
+  Take(windowWent);
   takenAt = GetTickCount();
   againAfterMs = kFirstAgainMs;
   againDated = false;
@@ -252,13 +236,6 @@ void HoldXFocusAWhile() {
 }
 
 void KeepXFocus() {
-  if (lateOfferTakes > 0 && GetTickCount() - lateOfferAt >= kLateOfferAgainMs) {
-    --lateOfferTakes;
-    Take(true);
-    takenAt = GetTickCount();
-    againAfterMs = kFirstAgainMs;
-    return;
-  }
   if (!againAfterMs || GetTickCount() - takenAt < againAfterMs) return;
   againAfterMs = againAfterMs < kLastAgainMs ? againAfterMs * 2 : 0;
   Take(againDated);
@@ -289,12 +266,6 @@ void NoteXFocusMessage(HWND window, UINT msg, WPARAM wParam, LPARAM lParam) {
       }
       offeredTo = GetAncestor(window, GA_ROOT);
       againAfterMs = 0;
-      if (offersMayBeLate) {
-        // At once: the keys typed before it reach the manager's window.
-        Take(true);
-        lateOfferAt = takenAt = GetTickCount();
-        lateOfferTakes = 1;
-      }
       return;
     case WM_ACTIVATEAPP:
       // Whoever sent it, the X focus is taken again at the next chance.

@@ -12,9 +12,7 @@ namespace forms {
 // own offer of the focus to the active window holds (NoteXFocusMessage), or
 // on Windows.
 // `windowWent`: where a window of ours just went, which a manager may answer
-// by handing the focus to another program: the request is dated now, and so
-// is every one after it, since a manager may then offer the focus too late
-// (see NoteXFocusMessage).
+// by handing the focus to another program: the request is dated now.
 void TakeXFocus(bool windowWent = false);
 
 // For the looks of a window that stays up: takes the X focus again a few
@@ -62,10 +60,7 @@ void HoldXFocusAWhile();
 // it, and Wine gave it to the window's own X window, where the manager sees
 // it) and the window's deactivation. While the window that was offered the
 // focus stays active, the X focus is not taken from it: Wine then says when
-// another program takes it, by deactivating the window. Once a window of
-// ours went (TakeXFocus with `windowWent`), an offer may come dated before
-// the manager's own last move of the focus, which the X server then keeps:
-// the focus is taken at once, and again about 40 ms later (KeepXFocus).
+// another program takes it, by deactivating the window.
 void NoteXFocusMessage(HWND window, UINT msg, WPARAM wParam, LPARAM lParam);
 
 // Whether the carrier became the active window since the last call, other
