@@ -203,6 +203,19 @@ x_look_at_prompt() {
   [ "$ok" = 1 ]
 }
 
+# x_protect: the password X stored and the flag on, as the looks below
+# start the saver; x_end_protected <pid>: that saver ended and both taken
+# away again.
+x_protect() {
+  wine reg add 'HKCU\Software\Vandrel\Zimro Screen Saver' /v Password /t REG_SZ /d X /f </dev/null >/dev/null 2>&1
+  wine reg add 'HKCU\Control Panel\Desktop' /v ScreenSaveUsePassword /t REG_SZ /d 1 /f </dev/null >/dev/null 2>&1
+}
+x_end_protected() {
+  kill "$1" 2>/dev/null; wait "$1" 2>/dev/null
+  wine reg delete 'HKCU\Software\Vandrel\Zimro Screen Saver' /f </dev/null >/dev/null 2>&1
+  wine reg delete 'HKCU\Control Panel\Desktop' /v ScreenSaveUsePassword /f </dev/null >/dev/null 2>&1
+}
+
 # x_screen [again]: the saver with the prompt that a key opens, as the X
 # server shows it (x_look_at_prompt). With "again", the prompts looked at
 # are those a key opens after a wrong password, its box and Enter on the
@@ -212,8 +225,7 @@ x_look_at_prompt() {
 # under the saver).
 x_screen() {
   local pid again=${1:-} round
-  wine reg add 'HKCU\Software\Vandrel\Zimro Screen Saver' /v Password /t REG_SZ /d X /f </dev/null >/dev/null 2>&1
-  wine reg add 'HKCU\Control Panel\Desktop' /v ScreenSaveUsePassword /t REG_SZ /d 1 /f </dev/null >/dev/null 2>&1
+  x_protect
   wine "$scr" /s </dev/null >/dev/null 2>&1 &
   pid=$!
   local ok=1
@@ -246,9 +258,7 @@ x_screen() {
   else
     echo "screen: no saver window"; ok=0
   fi
-  kill "$pid" 2>/dev/null; wait "$pid" 2>/dev/null
-  wine reg delete 'HKCU\Software\Vandrel\Zimro Screen Saver' /f </dev/null >/dev/null 2>&1
-  wine reg delete 'HKCU\Control Panel\Desktop' /v ScreenSaveUsePassword /f </dev/null >/dev/null 2>&1
+  x_end_protected "$pid"
   [ "$ok" = 1 ]
 }
 x_screen_again() { x_screen again; }
@@ -261,8 +271,7 @@ x_screen_again() { x_screen again; }
 # the pointer entered the saver, after the offer that Wine answered.
 x_late_manager() {
   local pid ok=1 held=0.15
-  wine reg add 'HKCU\Software\Vandrel\Zimro Screen Saver' /v Password /t REG_SZ /d X /f </dev/null >/dev/null 2>&1
-  wine reg add 'HKCU\Control Panel\Desktop' /v ScreenSaveUsePassword /t REG_SZ /d 1 /f </dev/null >/dev/null 2>&1
+  x_protect
   # The pointer where the saver comes, away from the terminal.
   xdotool mousemove 700 500
   kill -STOP "$WINE_ENV_WM_PID"
@@ -282,9 +291,7 @@ x_late_manager() {
   else
     echo "late-manager: no saver window"; ok=0
   fi
-  kill "$pid" 2>/dev/null; wait "$pid" 2>/dev/null
-  wine reg delete 'HKCU\Software\Vandrel\Zimro Screen Saver' /f </dev/null >/dev/null 2>&1
-  wine reg delete 'HKCU\Control Panel\Desktop' /v ScreenSaveUsePassword /f </dev/null >/dev/null 2>&1
+  x_end_protected "$pid"
   [ "$ok" = 1 ]
 }
 [ -n "$scr" ] && rows+=("screen x_screen" "screen-again x_screen_again")
