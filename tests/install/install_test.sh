@@ -95,7 +95,8 @@ names() {
 }
 absent() { [ ! -e "$1" ]; }
 not() { ! "$@"; }
-equals() { [ "$1" = "$2" ]; }
+# Says what it got when that is not what was wanted.
+equals() { [ "$1" = "$2" ] || { echo "   got '$1', wanted '$2'"; return 1; }; }
 at_least() { [ "$1" -ge "$2" ]; }
 
 # The version as the saver's own version block gives it; the installer's
