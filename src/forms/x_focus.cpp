@@ -64,7 +64,6 @@ HWND offeredTo = nullptr;
 // without one, nobody passes the focus of a window that goes.
 bool managerSeen = false;
 
-
 HWND MakeCarrier() {
   WNDCLASSA cls{};
   cls.lpfnWndProc = &CarrierProc;
