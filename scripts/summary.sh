@@ -27,6 +27,35 @@ failed_tests() {
   sed -nE 's/^ *[0-9]+\/[0-9]+ +Test +#[0-9]+: (.*[^ .]) *\.*\*\*\*([^0-9]*[^0-9 ]).*/\1 (\2)/p' |
     grep -v ' (Not Run (Disabled))$'
 }
+# why <test name>: of ctest's output for a failed test (stdin, the log), the
+# first expectation that failed, on one line: where, then what gtest said of
+# it. Without one (a crash, a program that never ran) its first lines. Empty
+# when the log has no output for the test.
+why() {
+  awk -v t="$1" '
+    function clip(s) { gsub(/[ \t]+/, " ", s); sub(/^ /, "", s); sub(/ $/, "", s); return s }
+    on && (/^ *[0-9]+\/[0-9]+ +Test +#[0-9]+: / || /^ *Start +[0-9]+: / ||
+           /^[0-9]+% tests passed/ || /^The following tests FAILED/) { on = 0; exit }
+    on {
+      line = clip($0)
+      if (line == "" || line ~ /^\[[ =A-Z-]+\]/ || line ~ /^Running main\(\)|^Note: Google Test filter/) next
+      if (where == "" && line ~ /: Failure$/) { where = line; sub(/^.*\//, "", where); sub(/: Failure$/, "", where); next }
+      if (where != "") { if (++said <= 4) what = what (what == "" ? "" : "; ") line; next }
+      if (++seen <= 2) first = first (first == "" ? "" : "; ") line
+      next
+    }
+    {
+      s = $0
+      if (sub(/^ *[0-9]+\/[0-9]+ +Test +#[0-9]+: /, "", s) && index(s, t) == 1 &&
+          substr(s, length(t) + 1) ~ /^ *\.*\*\*\*/) on = 1
+    }
+    END {
+      if (where != "") out = where ": " what
+      else out = first
+      if (length(out) > 240) out = substr(out, 1, 237) "..."
+      print out
+    }'
+}
 passed_tests() { grep -cE '^ *[0-9]+/[0-9]+ +Test +#[0-9]+: .* Passed +[0-9.]+ sec'; }
 closing_line() { grep -E '^[0-9]+% tests passed, [0-9]+ tests failed out of [0-9]+' | tail -n 1; }
 
@@ -37,6 +66,9 @@ count() {
   local line
   line=$(closing_line <<<"$1")
   mapfile -t fails < <(failed_tests <<<"$1")
+  local f
+  whys=()
+  for f in "${fails[@]}"; do whys+=("$(why "${f% (*}" <<<"$1")"); done
   ok=$(passed_tests <<<"$1")
   if [ -n "$line" ]; then
     n=$(sed -E 's/.*out of ([0-9]+).*/\1/' <<<"$line")
@@ -52,15 +84,15 @@ for (( s = 0; s < ${#suites[@]}; s += 2 )); do
   name=${suites[s]} log=${suites[s + 1]}
   text=$(cat "$log" 2>/dev/null)
   shards=$(sed -nE 's/^wine-suite: [^ ]+ in ([0-9]+) shards$/\1/p' <<<"$text" | head -n 1)
-  names=() sn=0 sb=0 sok=0 cut=()
+  names=() reasons=() sn=0 sb=0 sok=0 cut=()
   if [ -z "$shards" ]; then
     count "$text"
-    sn=$n sb=$b sok=$ok names=("${fails[@]}")
+    sn=$n sb=$b sok=$ok names=("${fails[@]}") reasons=("${whys[@]}")
     [ "$done_" -eq 1 ] || cut+=("")
   else
     for (( i = 1; i <= shards; i++ )); do
       count "$(sed -n "s|^\[$i/$shards\] ||p" <<<"$text")"
-      sn=$((sn + n)) sb=$((sb + b)) sok=$((sok + ok)) names+=("${fails[@]}")
+      sn=$((sn + n)) sb=$((sb + b)) sok=$((sok + ok)) names+=("${fails[@]}") reasons+=("${whys[@]}")
       [ "$done_" -eq 1 ] || cut+=("$i/$shards")
     done
   fi
@@ -80,7 +112,11 @@ for (( s = 0; s < ${#suites[@]}; s += 2 )); do
   fi
   [ "$sb" -gt 0 ] && status=1
   total=$((total + sn)) bad=$((bad + sb))
-  for t in "${names[@]}"; do summary+=("  [$name] failed: $t"); recap+=("[$name] $t"); done
+  for (( i = 0; i < ${#names[@]}; i++ )); do
+    t=${names[i]} r=${reasons[i]}
+    summary+=("  [$name] failed: $t")
+    recap+=("[$name] $t${r:+: $r}")
+  done
 done
 
 # Each manager's rows count in the closing line; a manager whose script

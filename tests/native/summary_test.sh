@@ -37,8 +37,15 @@ write_logs() {
       : >"$dir/a.log" ;;
     every-failure)
       { passed 1 6 Saver.Runs; failed 2 6 Saver.Ends 'Failed    1.02 sec'
+        printf '%s\n' 'Running main() from gtest_main.cc' '[ RUN      ] Saver.Ends' \
+          '/work/ci/tests/e2e/saver.cpp:52: Failure' 'Value of: saver.WaitExit(5000ms)' \
+          '  Actual: false' 'Expected: true' 'the saver did not end' \
+          '/work/ci/tests/e2e/saver.cpp:60: Failure' 'a later expectation' \
+          '[  FAILED  ] Saver.Ends (1020 ms)' ''
         failed 3 6 Prompt.Waits 'Timeout 120.01 sec'
         failed 4 6 'Gate/Attack.Crashes/Row_1' 'Exception: SegFault  0.10 sec'
+        printf '%s\n' '[ RUN      ] Gate/Attack.Crashes/Row_1' \
+          'wine: Unhandled page fault on read access to 00000000' 'Register dump:' ''
         echo 'Unable to find executable: /work/build/missing.exe'
         failed 5 6 Missing.Program 'Not Run   0.00 sec'
         failed 6 6 DISABLED_Later 'Not Run (Disabled)   0.00 sec'
@@ -79,7 +86,7 @@ rows=(
   "passing|-s win32 a.log|0|win32: 3 passed, 0 failed of 3\n3 passed, 0 failed (0 desktop rows known to fail, named above)"
   "cut-short|-s win32 a.log|1|win32: FAILED, ended without its closing line (2 tests passed and 1 failed before)\n  [win32] failed: Saver.Ends (Failed)\nWhat failed:\n  [win32] Saver.Ends (Failed)\n2 passed, 2 failed (0 desktop rows known to fail, named above; ended without their closing line, counted as one failure each: win32)"
   "empty|-s win64 a.log|1|win64: FAILED, ended without its closing line (0 tests passed and 0 failed before)\n0 passed, 1 failed (0 desktop rows known to fail, named above; ended without their closing line, counted as one failure each: win64)"
-  "every-failure|-s native a.log|1|native: 1 passed, 4 failed of 5\n  [native] failed: Saver.Ends (Failed)\n  [native] failed: Prompt.Waits (Timeout)\n  [native] failed: Gate/Attack.Crashes/Row_1 (Exception: SegFault)\n  [native] failed: Missing.Program (Not Run)\nWhat failed:\n  [native] Saver.Ends (Failed)\n  [native] Prompt.Waits (Timeout)\n  [native] Gate/Attack.Crashes/Row_1 (Exception: SegFault)\n  [native] Missing.Program (Not Run)\n1 passed, 4 failed (0 desktop rows known to fail, named above)"
+  "every-failure|-s native a.log|1|native: 1 passed, 4 failed of 5\n  [native] failed: Saver.Ends (Failed)\n  [native] failed: Prompt.Waits (Timeout)\n  [native] failed: Gate/Attack.Crashes/Row_1 (Exception: SegFault)\n  [native] failed: Missing.Program (Not Run)\nWhat failed:\n  [native] Saver.Ends (Failed): saver.cpp:52: Value of: saver.WaitExit(5000ms); Actual: false; Expected: true; the saver did not end\n  [native] Prompt.Waits (Timeout)\n  [native] Gate/Attack.Crashes/Row_1 (Exception: SegFault): wine: Unhandled page fault on read access to 00000000; Register dump:\n  [native] Missing.Program (Not Run)\n1 passed, 4 failed (0 desktop rows known to fail, named above)"
   "sharded|-s win64 a.log|1|win64: 4 passed, 1 failed of 5 in 3 shards\n  [win64] failed: A.Two (Failed)\nWhat failed:\n  [win64] A.Two (Failed)\n4 passed, 1 failed (0 desktop rows known to fail, named above)"
   "shard-cut-short|-s wine10 a.log|1|wine10: FAILED, shard 2/3 ended without its closing line (3 tests passed and 1 failed before in 3 shards)\n  [wine10] failed: B.Two (Timeout)\nWhat failed:\n  [wine10] B.Two (Timeout)\n3 passed, 2 failed (0 desktop rows known to fail, named above; ended without their closing line, counted as one failure each: wine10 (shard 2/3))"
   "shards-cut-short|-s win32 a.log|1|win32: FAILED, shards 1/2 2/2 ended without their closing line (1 tests passed and 1 failed before in 2 shards)\n  [win32] failed: B.One (Exception: SegFault)\nWhat failed:\n  [win32] B.One (Exception: SegFault)\n1 passed, 3 failed (0 desktop rows known to fail, named above; ended without their closing line, counted as one failure each: win32 (shards 1/2 2/2))"
