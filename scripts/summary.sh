@@ -56,20 +56,31 @@ why() {
       print out
     }'
 }
+# Tests that passed when run again after failing (a Wine suite runs a failed
+# test once more): ctest prints the second run's line without the count.
+passed_again() { sed -nE 's/^ *Test +#[0-9]+: (.*[^ .]) *\.* +Passed +[0-9.]+ sec.*/\1/p'; }
 passed_tests() { grep -cE '^ *[0-9]+/[0-9]+ +Test +#[0-9]+: .* Passed +[0-9.]+ sec'; }
 closing_line() { grep -E '^[0-9]+% tests passed, [0-9]+ tests failed out of [0-9]+' | tail -n 1; }
 
 # count <log text>: sets n (tests), b (failures), done_ (1 if it has its
-# closing line), ok and fails (the named failures). One that ended before
-# its closing line counts as one failure more than the tests it failed.
+# closing line), ok, fails (the named failures) with whys (why each one
+# failed), and seconds (those that passed when run again, with why they
+# failed first). One that ended before its closing line counts as one
+# failure more than the tests it failed.
 count() {
-  local line
+  local line f all again
   line=$(closing_line <<<"$1")
-  mapfile -t fails < <(failed_tests <<<"$1")
-  local f
-  whys=()
-  for f in "${fails[@]}"; do whys+=("$(why "${f% (*}" <<<"$1")"); done
-  ok=$(passed_tests <<<"$1")
+  mapfile -t all < <(failed_tests <<<"$1")
+  again=$(passed_again <<<"$1")
+  fails=() whys=() seconds=()
+  for f in "${all[@]}"; do
+    if grep -qxF -- "${f% (*}" <<<"$again"; then
+      seconds+=("${f% (*}: $(why "${f% (*}" <<<"$1")")
+    else
+      fails+=("$f") whys+=("$(why "${f% (*}" <<<"$1")")
+    fi
+  done
+  ok=$(( $(passed_tests <<<"$1") + ${#seconds[@]} ))
   if [ -n "$line" ]; then
     n=$(sed -E 's/.*out of ([0-9]+).*/\1/' <<<"$line")
     b=$(sed -E 's/.*passed, ([0-9]+) tests failed.*/\1/' <<<"$line")
@@ -84,15 +95,16 @@ for (( s = 0; s < ${#suites[@]}; s += 2 )); do
   name=${suites[s]} log=${suites[s + 1]}
   text=$(cat "$log" 2>/dev/null)
   shards=$(sed -nE 's/^wine-suite: [^ ]+ in ([0-9]+) shards$/\1/p' <<<"$text" | head -n 1)
-  names=() reasons=() sn=0 sb=0 sok=0 cut=()
+  names=() reasons=() retried=() sn=0 sb=0 sok=0 cut=()
   if [ -z "$shards" ]; then
     count "$text"
-    sn=$n sb=$b sok=$ok names=("${fails[@]}") reasons=("${whys[@]}")
+    sn=$n sb=$b sok=$ok names=("${fails[@]}") reasons=("${whys[@]}") retried=("${seconds[@]}")
     [ "$done_" -eq 1 ] || cut+=("")
   else
     for (( i = 1; i <= shards; i++ )); do
       count "$(sed -n "s|^\[$i/$shards\] ||p" <<<"$text")"
       sn=$((sn + n)) sb=$((sb + b)) sok=$((sok + ok)) names+=("${fails[@]}") reasons+=("${whys[@]}")
+      retried+=("${seconds[@]}")
       [ "$done_" -eq 1 ] || cut+=("$i/$shards")
     done
   fi
@@ -112,6 +124,7 @@ for (( s = 0; s < ${#suites[@]}; s += 2 )); do
   fi
   [ "$sb" -gt 0 ] && status=1
   total=$((total + sn)) bad=$((bad + sb))
+  for t in "${retried[@]}"; do summary+=("  [$name] passed on the second try: ${t%: }"); done
   for (( i = 0; i < ${#names[@]}; i++ )); do
     t=${names[i]} r=${reasons[i]}
     summary+=("  [$name] failed: $t")

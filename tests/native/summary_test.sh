@@ -50,6 +50,17 @@ write_logs() {
         failed 5 6 Missing.Program 'Not Run   0.00 sec'
         failed 6 6 DISABLED_Later 'Not Run (Disabled)   0.00 sec'
         closing 1 4; } >"$dir/a.log" ;;
+    retried)
+      # A Wine suite runs a failed case once more; ctest prints the second
+      # run's line without the count.
+      { passed 1 3 Saver.Runs; failed 2 3 Saver.Ends 'Failed    1.02 sec'
+        printf '%s\n' '/work/ci/tests/e2e/saver.cpp:52: Failure' 'the saver did not end' ''
+        printf '      Start  2: Saver.Ends\n    Test  #2: Saver.Ends ........   Passed    0.61 sec\n'
+        failed 3 3 Prompt.Shows 'Failed    2.00 sec'
+        printf '%s\n' '/work/ci/tests/e2e/prompt.cpp:9: Failure' 'no prompt' ''
+        printf '      Start  3: Prompt.Shows\n    Test  #3: Prompt.Shows ........***Failed    2.00 sec\n'
+        printf '%s\n' '/work/ci/tests/e2e/prompt.cpp:9: Failure' 'no prompt again' ''
+        closing 2 1; } >"$dir/a.log" ;;
     sharded)
       { echo "wine-suite: win64 under wine-8.0"
         echo "wine-suite: win64 in 3 shards"
@@ -87,6 +98,7 @@ rows=(
   "cut-short|-s win32 a.log|1|win32: FAILED, ended without its closing line (2 tests passed and 1 failed before)\n  [win32] failed: Saver.Ends (Failed)\nWhat failed:\n  [win32] Saver.Ends (Failed)\n2 passed, 2 failed (0 desktop rows known to fail, named above; ended without their closing line, counted as one failure each: win32)"
   "empty|-s win64 a.log|1|win64: FAILED, ended without its closing line (0 tests passed and 0 failed before)\n0 passed, 1 failed (0 desktop rows known to fail, named above; ended without their closing line, counted as one failure each: win64)"
   "every-failure|-s native a.log|1|native: 1 passed, 4 failed of 5\n  [native] failed: Saver.Ends (Failed)\n  [native] failed: Prompt.Waits (Timeout)\n  [native] failed: Gate/Attack.Crashes/Row_1 (Exception: SegFault)\n  [native] failed: Missing.Program (Not Run)\nWhat failed:\n  [native] Saver.Ends (Failed): saver.cpp:52: Value of: saver.WaitExit(5000ms); Actual: false; Expected: true; the saver did not end\n  [native] Prompt.Waits (Timeout)\n  [native] Gate/Attack.Crashes/Row_1 (Exception: SegFault): wine: Unhandled page fault on read access to 00000000; Register dump:\n  [native] Missing.Program (Not Run)\n1 passed, 4 failed (0 desktop rows known to fail, named above)"
+  "retried|-s win32 a.log|1|win32: 2 passed, 1 failed of 3\n  [win32] passed on the second try: Saver.Ends: saver.cpp:52: the saver did not end\n  [win32] failed: Prompt.Shows (Failed)\nWhat failed:\n  [win32] Prompt.Shows (Failed): prompt.cpp:9: no prompt\n2 passed, 1 failed (0 desktop rows known to fail, named above)"
   "sharded|-s win64 a.log|1|win64: 4 passed, 1 failed of 5 in 3 shards\n  [win64] failed: A.Two (Failed)\nWhat failed:\n  [win64] A.Two (Failed)\n4 passed, 1 failed (0 desktop rows known to fail, named above)"
   "shard-cut-short|-s wine10 a.log|1|wine10: FAILED, shard 2/3 ended without its closing line (3 tests passed and 1 failed before in 3 shards)\n  [wine10] failed: B.Two (Timeout)\nWhat failed:\n  [wine10] B.Two (Timeout)\n3 passed, 2 failed (0 desktop rows known to fail, named above; ended without their closing line, counted as one failure each: wine10 (shard 2/3))"
   "shards-cut-short|-s win32 a.log|1|win32: FAILED, shards 1/2 2/2 ended without their closing line (1 tests passed and 1 failed before in 2 shards)\n  [win32] failed: B.One (Exception: SegFault)\nWhat failed:\n  [win32] B.One (Exception: SegFault)\n1 passed, 3 failed (0 desktop rows known to fail, named above; ended without their closing line, counted as one failure each: win32 (shards 1/2 2/2))"
