@@ -120,10 +120,15 @@ x_top_frame() {
 # windows the manager handles: the saver's other windows carry the keyboard
 # or lie over a panel's strip and are unmanaged (override-redirect).
 x_windows_up() {
-  local window n
+  local window n found
   for _ in $(seq 1 $((${2:-5} * 10))); do
     n=0
-    for window in $(xdotool search --onlyvisible --classname 'zimro.scr' 2>/dev/null); do
+    # A window destroyed while xdotool walks the tree (the box's frame as it
+    # goes) ends xdotool with an X error and no list at all, which counts
+    # nothing: that look is made again.
+    found=$(xdotool search --onlyvisible --classname 'zimro.scr' 2>&1)
+    case $found in *"X Error"*) sleep 0.1; continue ;; esac
+    for window in $(grep -E '^[0-9]+$' <<<"$found"); do
       [ "$(xdotool getwindowname "$window" 2>/dev/null)" = "Screen Saver Main Form" ] && continue
       xwininfo -id "$window" | grep -q 'Override Redirect State: no' && n=$((n + 1))
     done
