@@ -22,7 +22,8 @@ trap 'wine_env_stop; rm -rf "$WINEPREFIX"' EXIT
 # password typed from 0 to 180 ms after a key opened the prompt; the idle
 # close followed by a key and the right password; and a key typed at once
 # after the prompt went, by Escape or after a wrong password's box (a
-# manager passes the focus of a window that goes to a window of its choosing).
+# manager passes the focus of a window that goes to a window of its choosing),
+# and one typed 0 to 20 ms after Enter or Escape ended that box.
 rows=(
   "change-password Way/WaysOut.EndTheProgramWithoutWriting/Escape"
   "placement       Handle/NoHost.CentresOnTheScreen/NoHandle"
@@ -32,6 +33,7 @@ rows=(
   "firstkeys       PromptOpens/FirstKeys.*"
   "idle            PasswordRun.IdlePromptClosesThirtySecondsAfterTheLastChange"
   "quick-keys      PromptGoes/QuickKeys.AKeyTypedAtOnceAfterThePromptWentAsksAgain/*"
+  "box-goes        BoxGoes/NextKey.TypedAsTheWrongPasswordsBoxGoesStaysWithTheSaver/*"
 )
 
 # Rows that still fail, "manager row" ("*" for every manager), with what
@@ -47,6 +49,7 @@ known=(
   "awesome screen-again|in some rounds the key typed once the prompt and its box went opens no prompt, also when typed only once the keyboard was back on the saver: no key reaches the terminal, the key is lost; seen in both tries of three runs, and in one run of two with the saver of the build before the prompt entered the topmost band again"
   "icewm screen-again|the prompt that a key opens after the wrong password's box gets no key, as in the password row, and the wrong password typed into it brings no box: icewm offers it the X focus and the X server keeps the focus on icewm's frame; it was seen in both tries of a run, with the saver of the build before the prompt entered the topmost band again too"
   "icewm quick-keys|under Wine 8, after a wrong password's box, the prompt that the next key opens gets none of the keys typed into it, so no box comes: the X focus stays on icewm's own window (IceTopWin) and the keys reach no program, as in the password row (seen in every one of eight runs, three of them with the program as it was before this row came in); under Wine 10 a key typed at once after the prompt went was lost once in two runs (it reached no program)"
+  "icewm box-goes|under Wine 8, as in the password row: the prompt that a key opens after the wrong password's box gets no key, so the wrong password typed into it in the second round brings no box (seen in all eight cases of the row in a run, in both tries); no key reaches the terminal"
   "fvwm3 screen|under Wine 8 (Debian 12's fvwm3 1.0): the saver ends maximised in fvwm3's frame, 1014 x 740, and the screen's right and bottom edges, the panel's corner with them, stay uncovered: at every change of a window's position Wine 8 sends all its states, the full screen added and then the maximised state taken away, and fvwm3 1.0 ends the full screen on the latter and frames the window again; it passes under Wine 10 (seen in about one run of two)"
   "fvwm3 screen-again|under Wine 8, as in the screen row: the saver ends maximised in fvwm3's frame and the screen's right and bottom edges stay uncovered (seen in a run on two cores, where the key then opened no prompt either); it passes under Wine 10"
   "i3 screen|the prompt takes the keys but is never shown: i3 maps no floating window over a full-screen one unless it is transient for it, and Wine makes a window transient only for its owner; with the prompt owned by the saver, i3 no longer keeps the saver over the screen (92 % of it lit) and seven cases of the attack table and the prompt fail without a manager"
