@@ -3,16 +3,13 @@
 // above it even when it is topmost.
 #include <windows.h>
 
-#include <string>
-
 namespace forms {
 
 class Form;
 
 enum class MsgBoxResult { Ok, Cancel, Other };
 
-MsgBoxResult MsgBox(const Form* owner, const std::string& text, UINT style,
-                    const std::string& title);
+MsgBoxResult MsgBox(const Form* owner, const char* text, UINT style, const char* title);
 
 // The message box that `owner` has open now, shown or hidden; null for none.
 HWND OpenMessageBox(const Form& owner);

@@ -219,6 +219,7 @@ class InputDriver {
   virtual void Chord(const std::vector<WORD>& keys) = 0;  // all down, then all up
   virtual void Click() = 0;
   virtual void Type(const std::string& text) = 0;
+  virtual void KeyThen(WORD first, Millis gap, WORD next) = 0;
 };
 
 class SystemInput : public InputDriver {
@@ -261,6 +262,17 @@ class SystemInput : public InputDriver {
       events.push_back(in);
     }
     Send(events);
+  }
+  void KeyThen(WORD first, Millis gap, WORD next) override {
+    Chord({first});
+    // Sleep's granularity is about the gaps asked for.
+    LARGE_INTEGER frequency{}, start{}, now{};
+    QueryPerformanceFrequency(&frequency);
+    QueryPerformanceCounter(&start);
+    const LONGLONG ticks = frequency.QuadPart * gap.count() / 1000;
+    do QueryPerformanceCounter(&now);
+    while (now.QuadPart - start.QuadPart < ticks);
+    Chord({next});
   }
 
  private:
@@ -307,6 +319,14 @@ class XInput : public InputDriver {
     // Letters and digits only reach here; the shell's quotes keep them one word.
     if (!text.empty()) Run("type --delay 20 '" + text + "'");
     Sleep(kSettle + 20);
+  }
+  void KeyThen(WORD first, Millis gap, WORD next) override {
+    // Each key goes down and up at once; xdotool's sleep takes fractions of
+    // a second.
+    char seconds[16];
+    std::snprintf(seconds, sizeof seconds, "%.3f", static_cast<double>(gap.count()) / 1000.0);
+    Run("key --delay 0 " + Name(first) + " sleep " + seconds + " key --delay 0 " + Name(next));
+    Sleep(kSettle);
   }
 
  private:
@@ -392,6 +412,7 @@ void PressKeys(std::initializer_list<WORD> chord) { Input().Chord(chord); }
 void PressKeys(const std::vector<WORD>& chord) { Input().Chord(chord); }
 void ClickLeft() { Input().Click(); }
 void TypeText(const std::string& text) { Input().Type(text); }
+void PressKeyThen(WORD first, Millis gap, WORD next) { Input().KeyThen(first, gap, next); }
 
 void ParkCursor(int x, int y) {
   SetCursorPos(x, y);

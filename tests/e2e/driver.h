@@ -108,6 +108,10 @@ void PressKeys(std::initializer_list<WORD> chord);  // all down, then all up
 void PressKeys(const std::vector<WORD>& chord);
 void ClickLeft();
 void TypeText(const std::string& text);
+// One key, then `next` `gap` after it, timed on the input's own side (one
+// xdotool call through the X server), so that the gap holds to about a
+// millisecond: a program's answer to the first key can take longer.
+void PressKeyThen(WORD first, Millis gap, WORD next);
 // Whether the input goes through the X server (the desktop scripts' runs,
 // under a window manager) rather than straight into Wine's queues.
 bool InputThroughX();

@@ -594,6 +594,67 @@ const QuickKeyCase kQuickKeys[] = {{"Escape", false}, {"WrongPassword", true}};
 INSTANTIATE_TEST_SUITE_P(PromptGoes, QuickKeys, ::testing::ValuesIn(kQuickKeys),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// A key typed as the wrong password's box goes, which a key answers: a
+// window manager may hand the X focus on to another program as the box's
+// window goes (xfwm4 passes it to the window under the full-screen saver,
+// and the saver took it back some milliseconds later), and a key typed in
+// that moment would reach that program. The next key goes into the prompt
+// as it goes, or opens it again; the desktop matrix, which types through
+// the X server, sees whether any reached another program.
+struct BoxGoesCase {
+  const char* name;
+  WORD answer;      // the key that ends the box
+  int nextAfterMs;  // from it to the next key
+};
+
+class NextKey : public PasswordRun, public ::testing::WithParamInterface<BoxGoesCase> {};
+
+TEST_P(NextKey, TypedAsTheWrongPasswordsBoxGoesStaysWithTheSaver) {
+  const BoxGoesCase& c = GetParam();
+  Protect("secret");
+  SaverProcess saver("/s");
+  HWND prompt = StartAndAsk(saver);
+  ASSERT_NE(prompt, nullptr);
+  // Where the moment falls against the keys is the system's timing: a few
+  // rounds.
+  for (int round = 1; round <= 3; ++round) {
+    ASSERT_TRUE(WaitFor([&] { return GetForegroundWindow() == prompt; }, 3000ms))
+        << "the prompt does not have the keyboard, round " << round;
+    // As in QuickKeys: awesome loses a key typed as a prompt opens.
+    std::this_thread::sleep_for(300ms);
+    TypeText("wrong");
+    PressKey(VK_RETURN);
+    HWND box = WaitForMessageBox(saver);
+    ASSERT_NE(box, nullptr) << "no message box after a wrong password, round " << round;
+    // A manager hands the box the X focus some time after the system gives
+    // it the keyboard; nothing in Wine shows when.
+    std::this_thread::sleep_for(300ms);
+    PressKeyThen(c.answer, std::chrono::milliseconds(c.nextAfterMs), VK_SPACE);
+    ASSERT_TRUE(WaitFor([&] { return MessageBoxes(saver.Id()).empty(); }, 3000ms))
+        << "the box stays, round " << round;
+    ASSERT_TRUE(WaitFor([&] { return !IsWindow(prompt) || !IsWindowVisible(prompt); }, 3000ms))
+        << "the prompt stays after its box, round " << round;
+    SaverCaughtUp();
+    prompt = PromptUpOrAsk(saver);
+    ASSERT_NE(prompt, nullptr) << "no prompt after the box, round " << round;
+  }
+  // What the last key typed into the prompt goes with it.
+  PressKey(VK_ESCAPE);
+  ExpectStillRunning(saver);
+  ASSERT_NE(AskForPassword(saver), nullptr) << "no prompt for the right password";
+  std::this_thread::sleep_for(300ms);
+  CloseWithPassword(saver, "secret");
+}
+
+const BoxGoesCase kBoxGoes[] = {
+    {"EnterThenAtOnce", VK_RETURN, 0},     {"EnterThen2ms", VK_RETURN, 2},
+    {"EnterThen5ms", VK_RETURN, 5},        {"EnterThen10ms", VK_RETURN, 10},
+    {"EnterThen20ms", VK_RETURN, 20},      {"EscapeThenAtOnce", VK_ESCAPE, 0},
+    {"EscapeThen5ms", VK_ESCAPE, 5},       {"EscapeThen10ms", VK_ESCAPE, 10},
+};
+INSTANTIATE_TEST_SUITE_P(BoxGoes, NextKey, ::testing::ValuesIn(kBoxGoes),
+                         [](const auto& info) { return std::string(info.param.name); });
+
 // However soon after the prompt shows the password is typed, all of it
 // reaches the box: under a window manager the new prompt is handed the X
 // focus some time after the system shows it, and a key typed before that

@@ -22,7 +22,8 @@ trap 'wine_env_stop; rm -rf "$WINEPREFIX"' EXIT
 # password typed from 0 to 180 ms after a key opened the prompt; the idle
 # close followed by a key and the right password; and a key typed at once
 # after the prompt went, by Escape or after a wrong password's box (a
-# manager passes the focus of a window that goes to a window of its choosing).
+# manager passes the focus of a window that goes to a window of its choosing),
+# and one typed 0 to 20 ms after Enter or Escape ended that box.
 rows=(
   "change-password Way/WaysOut.EndTheProgramWithoutWriting/Escape"
   "placement       Handle/NoHost.CentresOnTheScreen/NoHandle"
@@ -32,6 +33,7 @@ rows=(
   "firstkeys       PromptOpens/FirstKeys.*"
   "idle            PasswordRun.IdlePromptClosesThirtySecondsAfterTheLastChange"
   "quick-keys      PromptGoes/QuickKeys.AKeyTypedAtOnceAfterThePromptWentAsksAgain/*"
+  "box-goes        BoxGoes/NextKey.TypedAsTheWrongPasswordsBoxGoesStaysWithTheSaver/*"
 )
 
 # Rows that still fail, "manager row" ("*" for every manager), with what
@@ -46,6 +48,7 @@ known=(
   "awesome screen-again|in some rounds the key typed once the prompt and its box went opens no prompt, also when typed only once the keyboard was back on the saver: no key reaches the terminal, the key is lost; seen in both tries of three runs, and in one run of two with the saver of the build before the prompt entered the topmost band again"
   "icewm screen-again|the prompt that a key opens after the wrong password's box gets no key, as in the password row, and the wrong password typed into it brings no box: icewm offers it the X focus and the X server keeps the focus on icewm's frame; it was seen in both tries of a run, with the saver of the build before the prompt entered the topmost band again too"
   "icewm quick-keys|under Wine 8, after a wrong password's box, the prompt that the next key opens gets none of the keys typed into it, so no box comes: the X focus stays on icewm's own window (IceTopWin) and the keys reach no program, as in the password row (seen in every one of eight runs, three of them with the program as it was before this row came in); under Wine 10 a key typed at once after the prompt went was lost once in two runs (it reached no program)"
+  "icewm box-goes|under Wine 8, as in the password row: the prompt that a key opens after the wrong password's box gets no key, so the wrong password typed into it in the second round brings no box (seen in all eight cases of the row in a run, in both tries); no key reaches the terminal"
   "fvwm3 screen|under Wine 8 (Debian 12's fvwm3 1.0): the saver covers the screen until the prompt opens, but while the prompt is up it asks for its states again at every look (fluxbox lowers it otherwise), Wine 8 sends all of them, the maximised state taken away after the full screen added, and fvwm3 1.0 then ends the full screen and frames the saver, 1014 x 740, so that the screen's right and bottom edges show at times (seen in about one run of two with the saver moved as it came up; passed in four runs since it is placed before it shows, and in two with the saver before); it passes under Wine 10"
   "fvwm3 screen-again|under Wine 8, as in the screen row: once the prompt was up, fvwm3 1.0 frames the saver and after the wrong password's box the screen's right and bottom edges show (and in some rounds the key then finds no prompt); it passes under Wine 10"
   "i3 screen|the prompt takes the keys but is never shown: i3 maps no floating window over a full-screen one unless it is transient for it, and Wine makes a window transient only for its owner; with the prompt owned by the saver, i3 no longer keeps the saver over the screen (92 % of it lit) and seven cases of the attack table and the prompt fail without a manager"
@@ -119,10 +122,15 @@ x_top_frame() {
 # windows the manager handles: the saver's other windows carry the keyboard
 # or lie over a panel's strip and are unmanaged (override-redirect).
 x_windows_up() {
-  local window n
+  local window n found
   for _ in $(seq 1 $((${2:-5} * 10))); do
     n=0
-    for window in $(xdotool search --onlyvisible --classname 'zimro.scr' 2>/dev/null); do
+    # A window destroyed while xdotool walks the tree (the box's frame as it
+    # goes) ends xdotool with an X error and no list at all, which counts
+    # nothing: that look is made again.
+    found=$(xdotool search --onlyvisible --classname 'zimro.scr' 2>&1)
+    case $found in *"X Error"*) sleep 0.1; continue ;; esac
+    for window in $(grep -E '^[0-9]+$' <<<"$found"); do
       [ "$(xdotool getwindowname "$window" 2>/dev/null)" = "Screen Saver Main Form" ] && continue
       xwininfo -id "$window" | grep -q 'Override Redirect State: no' && n=$((n + 1))
     done
