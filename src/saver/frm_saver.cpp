@@ -140,12 +140,7 @@ bool FrmSaver::Cover() {
   // that came to about 5 ms between the key and the end.
   ImmAssociateContext(hwnd(), nullptr);
   monitor_ = PrimaryMonitor();
-  // Topmost and over the monitor before it shows, so that it is mapped in
-  // its place and with its states. Once it is up, Wine 8 sends all its
-  // states again at any move, and fvwm3 1.0 takes a window out of the full
-  // screen when told it is not maximised: no move that changes nothing
-  // follows the show.
-  PlaceOver(hwnd(), monitor_);
+  SetTopmost();
   forms::App::DoEvents();
   SetWindowState(forms::WindowState::Maximized);
   // The saver comes up over whatever had the keyboard, and a window manager
@@ -154,9 +149,10 @@ bool FrmSaver::Cover() {
   if (!Show()) return false;
   // A window manager (or a managed window without one) need not honour the
   // maximised state: the window leaves it for the monitor's rectangle, which
-  // it has, and which the first look puts back if a manager took it.
+  // it sets itself.
   const LONG style = GetWindowLongA(hwnd(), GWL_STYLE);
   if (style & WS_MAXIMIZE) SetWindowLongA(hwnd(), GWL_STYLE, style & ~WS_MAXIMIZE);
+  PlaceOver(hwnd(), monitor_);
   if (!CoverOtherMonitors()) return false;
   covering_ = true;
   RetakeKeyboard();
