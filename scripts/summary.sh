@@ -29,8 +29,8 @@ failed_tests() {
 }
 # why <test name>: of ctest's output for a failed test (stdin, the log), the
 # first expectation that failed, on one line: where, then what gtest said of
-# it. Without one (a crash, a program that never ran) its first lines. Empty
-# when the log has no output for the test.
+# it, or a script's first failed check. Without one (a crash, a program that
+# never ran) its first lines. Empty when the log has no output for the test.
 why() {
   awk -v t="$1" '
     function clip(s) { gsub(/[ \t]+/, " ", s); sub(/^ /, "", s); sub(/ $/, "", s); return s }
@@ -40,7 +40,11 @@ why() {
       line = clip($0)
       if (line == "" || line ~ /^\[[ =A-Z-]+\]/ || line ~ /^Running main\(\)|^Note: Google Test filter/) next
       if (where == "" && line ~ /: Failure$/) { where = line; sub(/^.*\//, "", where); sub(/: Failure$/, "", where); next }
-      if (where != "") { if (++said <= 4) what = what (what == "" ? "" : "; ") line; next }
+      # A script of checks (the install test) says "FAIL: <check>" and, for
+      # a check of equality, what it got, on the line before.
+      if (where == "" && line ~ /^FAIL: /) { where = line; if (prev ~ /^got /) what = prev; script = 1; next }
+      prev = line
+      if (where != "" && !script) { if (++said <= 4) what = what (what == "" ? "" : "; ") line; next }
       if (++seen <= 2) first = first (first == "" ? "" : "; ") line
       next
     }
@@ -50,7 +54,7 @@ why() {
           substr(s, length(t) + 1) ~ /^ *\.*\*\*\*/) on = 1
     }
     END {
-      if (where != "") out = where ": " what
+      if (where != "") out = where (what == "" ? "" : ": " what)
       else out = first
       if (length(out) > 240) out = substr(out, 1, 237) "..."
       print out

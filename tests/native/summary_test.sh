@@ -30,7 +30,11 @@ write_logs() {
       { passed 1 3 Saver.Runs; passed 2 3 Saver.Ends; passed 3 3 Prompt.Shows; closing 3 0; } >"$dir/a.log" ;;
     cut-short)
       { echo "wine-suite: win32 under wine-8.0"
-        passed 1 4 Saver.Runs; failed 2 4 Saver.Ends 'Failed    1.02 sec'; passed 3 4 Prompt.Shows
+        passed 1 4 Saver.Runs; failed 2 4 Saver.Ends 'Failed    1.02 sec'
+        printf '%s\n' 'ok: setup exits with code 0' "   got '2', wanted '32'" \
+          'FAIL: uninstall with it locked exits with code 32' 'ok: it leaves Zimro.scr' \
+          'FAIL: a later check' 'install test: FAIL'
+        passed 3 4 Prompt.Shows
         echo '      Start  4: Prompt.Hangs'
         echo "wine-suite: win32 stopped before its closing line"; } >"$dir/a.log" ;;
     empty)
@@ -95,7 +99,7 @@ write_logs() {
 # exit code | the summary, lines joined by "\n"
 rows=(
   "passing|-s win32 a.log|0|win32: 3 passed, 0 failed of 3\n3 passed, 0 failed (0 desktop rows known to fail, named above)"
-  "cut-short|-s win32 a.log|1|win32: FAILED, ended without its closing line (2 tests passed and 1 failed before)\n  [win32] failed: Saver.Ends (Failed)\nWhat failed:\n  [win32] Saver.Ends (Failed)\n2 passed, 2 failed (0 desktop rows known to fail, named above; ended without their closing line, counted as one failure each: win32)"
+  "cut-short|-s win32 a.log|1|win32: FAILED, ended without its closing line (2 tests passed and 1 failed before)\n  [win32] failed: Saver.Ends (Failed)\nWhat failed:\n  [win32] Saver.Ends (Failed): FAIL: uninstall with it locked exits with code 32: got '2', wanted '32'\n2 passed, 2 failed (0 desktop rows known to fail, named above; ended without their closing line, counted as one failure each: win32)"
   "empty|-s win64 a.log|1|win64: FAILED, ended without its closing line (0 tests passed and 0 failed before)\n0 passed, 1 failed (0 desktop rows known to fail, named above; ended without their closing line, counted as one failure each: win64)"
   "every-failure|-s native a.log|1|native: 1 passed, 4 failed of 5\n  [native] failed: Saver.Ends (Failed)\n  [native] failed: Prompt.Waits (Timeout)\n  [native] failed: Gate/Attack.Crashes/Row_1 (Exception: SegFault)\n  [native] failed: Missing.Program (Not Run)\nWhat failed:\n  [native] Saver.Ends (Failed): saver.cpp:52: Value of: saver.WaitExit(5000ms); Actual: false; Expected: true; the saver did not end\n  [native] Prompt.Waits (Timeout)\n  [native] Gate/Attack.Crashes/Row_1 (Exception: SegFault): wine: Unhandled page fault on read access to 00000000; Register dump:\n  [native] Missing.Program (Not Run)\n1 passed, 4 failed (0 desktop rows known to fail, named above)"
   "retried|-s win32 a.log|1|win32: 2 passed, 1 failed of 3\n  [win32] passed on the second try: Saver.Ends: saver.cpp:52: the saver did not end\n  [win32] failed: Prompt.Shows (Failed)\nWhat failed:\n  [win32] Prompt.Shows (Failed): prompt.cpp:9: no prompt\n2 passed, 1 failed (0 desktop rows known to fail, named above)"
