@@ -149,13 +149,16 @@ wine_env_hold_desktop() {
 }
 
 # The processes running in our prefix; all of them were started by us
-# (wineboot's services among them).
+# (wineboot's services among them). Only those of our own process namespace:
+# the Wine 10 suite runs in one of its own, with the 32-bit tree's copy
+# mounted at that tree's path, so its prefixes have our prefixes' names.
 wine_env_prefix_pids() {
   local p
   [ -n "${WINEPREFIX:-}" ] || return 0
   for p in /proc/[0-9]*; do
     p=${p#/proc/}
     [ "$p" = "$$" ] && continue
+    [ "/proc/$p/ns/pid" -ef "/proc/$$/ns/pid" ] || continue
     if { tr "\0" "\n" <"/proc/$p/environ"; } 2>/dev/null | grep -qxF "WINEPREFIX=$WINEPREFIX"; then
       echo "$p"
     fi
