@@ -23,7 +23,9 @@ trap 'wine_env_stop; rm -rf "$WINEPREFIX"' EXIT
 # close followed by a key and the right password; and a key typed at once
 # after the prompt went, by Escape or after a wrong password's box (a
 # manager passes the focus of a window that goes to a window of its choosing),
-# and one typed 0 to 20 ms after Enter or Escape ended that box.
+# and one typed at once or 5 ms after Enter or Escape ended that box (the
+# suites run the whole table, up to 20 ms; under every manager it would
+# cost the run on 2 cores some minutes).
 rows=(
   "change-password Way/WaysOut.EndTheProgramWithoutWriting/Escape"
   "placement       Handle/NoHost.CentresOnTheScreen/NoHandle"
@@ -33,7 +35,7 @@ rows=(
   "firstkeys       PromptOpens/FirstKeys.*"
   "idle            PasswordRun.IdlePromptClosesThirtySecondsAfterTheLastChange"
   "quick-keys      PromptGoes/QuickKeys.AKeyTypedAtOnceAfterThePromptWentAsksAgain/*"
-  "box-goes        BoxGoes/NextKey.TypedAsTheWrongPasswordsBoxGoesStaysWithTheSaver/*"
+  "box-goes        BoxGoes/NextKey.TypedAsTheWrongPasswordsBoxGoesStaysWithTheSaver/*AtOnce:BoxGoes/NextKey.TypedAsTheWrongPasswordsBoxGoesStaysWithTheSaver/EnterThen5ms"
 )
 
 # Rows that still fail, "manager row" ("*" for every manager), with what
